@@ -1,0 +1,57 @@
+#include "image_network.h"
+
+#include "platform/platform.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QStandardPaths>
+
+namespace orvanta::app {
+
+namespace {
+
+constexpr qint64 kCacheBytes = 256 * 1024 * 1024;
+
+class WebOnlyNetworkManager final : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        if (!platform::isWebAddress(request.url()))
+            return QNetworkAccessManager::createRequest(op, QNetworkRequest(QUrl(QStringLiteral("blocked:"))), data);
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
+class ImageNetworkFactory final : public QQmlNetworkAccessManagerFactory
+{
+public:
+    QNetworkAccessManager *create(QObject *parent) override
+    {
+        auto *manager = new WebOnlyNetworkManager(parent);
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        auto *cache = new QNetworkDiskCache(manager);
+        QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (platform::services().pathProvider)
+            dir = platform::services().pathProvider->cacheDir();
+        cache->setCacheDirectory(dir + QStringLiteral("/images"));
+        cache->setMaximumCacheSize(kCacheBytes);
+        manager->setCache(cache);
+        return manager;
+    }
+};
+
+} // namespace
+
+void installImageNetwork(QQmlEngine &engine)
+{
+    if (!engine.networkAccessManagerFactory())
+        engine.setNetworkAccessManagerFactory(new ImageNetworkFactory);
+}
+
+} // namespace orvanta::app

@@ -1,0 +1,127 @@
+#include "startup.h"
+
+#include "app/image_network.h"
+#include "common/console.h"
+#include "platform/libmpv_loader.h"
+#include "platform/platform.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QThread>
+
+#include <clocale>
+#include <future>
+
+extern void qml_register_types_Orvanta();
+
+namespace orvanta::app {
+
+namespace {
+
+QString graphicsApiName(QSGRendererInterface::GraphicsApi api)
+{
+    switch (api) {
+    case QSGRendererInterface::OpenGL:
+        return QStringLiteral("OpenGL");
+    case QSGRendererInterface::Software:
+        return QStringLiteral("Software");
+    case QSGRendererInterface::Direct3D11:
+        return QStringLiteral("Direct3D 11");
+    case QSGRendererInterface::Vulkan:
+        return QStringLiteral("Vulkan");
+    case QSGRendererInterface::Metal:
+        return QStringLiteral("Metal");
+    default:
+        return QStringLiteral("other (%1)").arg(int(api));
+    }
+}
+
+} // namespace
+
+void registerResources()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    qml_register_types_Orvanta();
+    if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")) < 0)
+        console::line(QStringLiteral("Icon font could not be loaded; icons will be missing."));
+}
+
+void prepareEngine(QQmlEngine &engine)
+{
+    registerResources();
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installImageNetwork(engine);
+}
+
+int run(int &argc, char **argv)
+{
+    console::prepareConsole();
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+
+    // 1. Platform facilities, each on its own guard.
+    platform::registerAll(platform::defaultRegistrations());
+    platform::services().systemUi = platform::makeSystemUi();
+
+    // 2. libmpv, loaded beside the toolkit's own start-up; a failure still
+    // ends the program before any window exists.
+    QThread::currentThread(); // claims this thread as Qt's main thread before the worker touches Qt
+    auto mpvLoad = std::async(std::launch::async, [] { return platform::LibmpvLoader::ensureLoaded(); });
+
+    // 3. The toolkit. Qt's Windows default is Direct3D; mpv renders with OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanta"));
+
+    const platform::LibmpvLoader::Result mpv = mpvLoad.get();
+    if (!mpv.loaded) {
+        for (const QString &line : platform::LibmpvLoader::failureReport(mpv))
+            console::line(line);
+        return 1;
+    }
+    // libmpv parses numbers with the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // 4 and 5. Landscape only, then immersive; answered without waiting.
+    platform::services().systemUi->setPreferredOrientations(
+        {platform::Orientation::LandscapeLeft, platform::Orientation::LandscapeRight});
+    platform::services().systemUi->setImmersiveSticky();
+
+    // 6. The root object and its first screen.
+#ifdef Q_OS_WIN
+    QGuiApplication::setFont(QFont(QStringLiteral("Microsoft YaHei")));
+#else
+    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+#endif
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    prepareEngine(engine);
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject *object, const QUrl &url) {
+        if (!object) {
+            console::line(QStringLiteral("Could not create the main window from ") + url.toString());
+            QCoreApplication::exit(1);
+            return;
+        }
+        if (auto *window = qobject_cast<QQuickWindow *>(object)) {
+            QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window, [window] {
+                console::line(QStringLiteral("Graphics API: ") +
+                              graphicsApiName(window->rendererInterface()->graphicsApi()));
+            }, Qt::DirectConnection);
+        }
+    });
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
+    return app.exec();
+}
+
+} // namespace orvanta::app

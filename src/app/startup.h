@@ -1,0 +1,15 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace orvanta::app {
+
+// The whole start-up sequence; returns the process exit status.
+int run(int &argc, char **argv);
+
+// Makes the Orvanta QML module, fonts and image loading available to an
+// engine; used by the program and by the tests that load real QML.
+void prepareEngine(QQmlEngine &engine);
+void registerResources();
+
+} // namespace orvanta::app

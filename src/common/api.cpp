@@ -1,0 +1,254 @@
+#include "api.h"
+
+#include "console.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#ifndef ORVANTA_DEFAULT_API_BASE
+#define ORVANTA_DEFAULT_API_BASE "https://catalogue.example.com"
+#endif
+
+namespace orvanta {
+
+namespace {
+
+constexpr int kMaxRedirects = 5;
+
+QString &overrideBase()
+{
+    static QString base;
+    return base;
+}
+
+int &connectTimeout()
+{
+    static int ms = 10000;
+    return ms;
+}
+
+void put(Query &query, const QString &key, const QString &value)
+{
+    for (auto &entry : query) {
+        if (entry.first == key) {
+            entry.second = value;
+            return;
+        }
+    }
+    query.append({key, value});
+}
+
+} // namespace
+
+QString Api::baseAddress()
+{
+    if (!overrideBase().isEmpty())
+        return overrideBase();
+    const QString fromEnv = qEnvironmentVariable("ORVANTA_API_BASE").trimmed();
+    return fromEnv.isEmpty() ? QStringLiteral(ORVANTA_DEFAULT_API_BASE) : fromEnv;
+}
+
+void Api::setBaseAddress(const QString &base)
+{
+    overrideBase() = base;
+}
+
+void Api::setConnectTimeoutMs(int ms)
+{
+    connectTimeout() = ms;
+}
+
+int Api::connectTimeoutMs()
+{
+    return connectTimeout();
+}
+
+QUrl Api::endpoint()
+{
+    QString base = baseAddress();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return QUrl(base + QStringLiteral("/api.php/provide/vod"));
+}
+
+Query Api::composeQuery(const QString &action, const Query &params)
+{
+    Query query{{QStringLiteral("ac"), action},
+                {QStringLiteral("at"), QStringLiteral("json")},
+                {QStringLiteral("t_rnd"), QString::number(QDateTime::currentMSecsSinceEpoch())}};
+    for (const auto &[key, value] : params)
+        put(query, key, value);
+    return query;
+}
+
+QByteArray Api::encodeQuery(const Query &query)
+{
+    QByteArray out;
+    for (const auto &[key, value] : query) {
+        if (!out.isEmpty())
+            out.append('&');
+        out.append(QUrl::toPercentEncoding(key));
+        out.append('=');
+        out.append(QUrl::toPercentEncoding(value));
+    }
+    return out;
+}
+
+QString Api::widenYear(const QString &year)
+{
+    if (year == QLatin1String("older"))
+        return QStringLiteral("1900-2000");
+    if (year.size() == 3 && (year.startsWith(QLatin1String("19")) || year.startsWith(QLatin1String("20"))))
+        return year + QStringLiteral("0-") + year + QLatin1Char('9');
+    return year;
+}
+
+Query Api::videoListParams(const VideoListQuery &q)
+{
+    Query params{{QStringLiteral("pg"), QString::number(q.page)},
+                 {QStringLiteral("num"), QString::number(q.num)},
+                 {QStringLiteral("pagesize"), QString::number(q.num)}};
+    if (q.level)
+        params.append({QStringLiteral("level"), QString::number(*q.level)});
+    if (q.typeId) {
+        bool ok = false;
+        const qint64 id = q.typeId->toLongLong(&ok, 10);
+        if (ok && id > 0)
+            params.append({QStringLiteral("t"), QString::number(id)});
+    }
+    if (q.year && !q.year->isEmpty())
+        params.append({QStringLiteral("year"), widenYear(*q.year)});
+    if (q.area && !q.area->isEmpty())
+        params.append({QStringLiteral("area"), *q.area});
+    if (q.order && !q.order->isEmpty())
+        params.append({QStringLiteral("by"), *q.order});
+    if (q.wd && !q.wd->isEmpty())
+        params.append({QStringLiteral("wd"), *q.wd});
+    return params;
+}
+
+QNetworkAccessManager &Api::network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return *manager;
+}
+
+QCoro::Task<json::object> Api::get(QString action, Query params)
+{
+    const Query query = composeQuery(action, params);
+    console::line(QStringLiteral("Requesting API: ") + action);
+
+    QUrl url = endpoint();
+    url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setTransferTimeout(0); // once connected, a reply may take as long as it takes
+
+    QNetworkReply *reply = network().get(request);
+    // Only the connection is timed: the timer runs until the request has gone
+    // out, and again for each redirect's new connection.
+    auto *connectTimer = new QTimer(reply);
+    connectTimer->setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        reply->abort();
+    });
+    const auto connected = [connectTimer] { connectTimer->stop(); };
+    QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, connected);
+    QObject::connect(reply, &QNetworkReply::encrypted, connectTimer, connected);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer, connected);
+    QObject::connect(reply, &QNetworkReply::redirected, connectTimer, [connectTimer] { connectTimer->start(); });
+    connectTimer->start(connectTimeout());
+
+    co_await reply;
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    connectTimer->stop();
+
+    const auto networkError = [&action](const QString &text) {
+        console::line(QStringLiteral("Network Error (") + action + QStringLiteral("): ") + text);
+        return json::object();
+    };
+    if (timedOut)
+        co_return networkError(QStringLiteral("Connection timed out after %1 ms").arg(connectTimeout()));
+    if (reply->error() != QNetworkReply::NoError)
+        co_return networkError(reply->errorString());
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        co_return networkError(QStringLiteral("HTTP status %1").arg(status));
+    if (status != 200)
+        co_return json::object();
+
+    const QByteArray body = reply->readAll();
+    if (body.trimmed().isEmpty())
+        co_return json::object();
+    boost::system::error_code error;
+    json::value decoded = parseJson(std::string_view(body.constData(), size_t(body.size())), error);
+    if (error) {
+        console::line(QStringLiteral("JSON Decode Error: ") + QString::fromStdString(error.message()));
+        co_return json::object();
+    }
+    if (!decoded.is_object())
+        co_return json::object();
+    co_return std::move(decoded.as_object());
+}
+
+QCoro::Task<json::object> Api::getVideoList(VideoListQuery query)
+{
+    co_return co_await get(QStringLiteral("videolist"), videoListParams(query));
+}
+
+QCoro::Task<json::object> Api::getDetail(QString videoId)
+{
+    Query params;
+    params.append({QStringLiteral("ids"), videoId});
+    json::object reply = co_await get(QStringLiteral("detail"), std::move(params));
+    json::value *list = reply.if_contains("list");
+    if (!list || list->is_null())
+        co_return json::object();
+    if (!list->is_array())
+        throw ApiTypeError(std::string("the reply's \"list\" is not a list"));
+    json::array &items = list->get_array();
+    if (items.empty())
+        co_return json::object();
+    if (!items.front().is_object())
+        throw ApiTypeError(std::string("the first element of \"list\" is not an object"));
+    co_return std::move(items.front().get_object());
+}
+
+QCoro::Task<json::array> Api::getCategories()
+{
+    json::object reply = co_await get(QStringLiteral("list"));
+    json::value *classes = reply.if_contains("class");
+    if (!classes)
+        co_return json::array();
+    if (classes->is_array())
+        co_return std::move(classes->get_array());
+    if (classes->is_object()) {
+        json::array flattened;
+        flattened.reserve(classes->get_object().size());
+        for (auto &entry : classes->get_object())
+            flattened.push_back(std::move(entry.value()));
+        co_return flattened;
+    }
+    co_return json::array();
+}
+
+QCoro::Task<json::object> Api::getConfig()
+{
+    co_return co_await get(QStringLiteral("config"));
+}
+
+} // namespace orvanta

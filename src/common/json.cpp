@@ -1,0 +1,111 @@
+#include "json.h"
+
+#include <QLocale>
+
+namespace orvanta {
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string toStd(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+QString textOf(const json::value &value)
+{
+    switch (value.kind()) {
+    case json::kind::string:
+        return toQString(value.get_string());
+    case json::kind::int64:
+        return QString::number(value.get_int64());
+    case json::kind::uint64:
+        return QString::number(value.get_uint64());
+    case json::kind::double_: {
+        const double d = value.get_double();
+        if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case json::kind::bool_:
+        return value.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case json::kind::null:
+        return {};
+    case json::kind::array:
+    case json::kind::object:
+        return toQString(json::serialize(value));
+    }
+    return {};
+}
+
+const json::value *member(const json::object &object, std::string_view key)
+{
+    return object.if_contains(key);
+}
+
+QString textOf(const json::object &object, std::string_view key)
+{
+    const json::value *v = member(object, key);
+    return v ? textOf(*v) : QString();
+}
+
+std::optional<QString> optionalText(const json::object &object, std::string_view key)
+{
+    const json::value *v = member(object, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    return textOf(*v);
+}
+
+std::optional<qint64> integerOf(const json::value &value)
+{
+    switch (value.kind()) {
+    case json::kind::int64:
+        return value.get_int64();
+    case json::kind::uint64:
+        if (value.get_uint64() > uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(value.get_uint64());
+    case json::kind::double_: {
+        const double d = value.get_double();
+        if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    case json::kind::string: {
+        bool ok = false;
+        const qint64 n = toQString(value.get_string()).trimmed().toLongLong(&ok, 10);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> integerOf(const json::object &object, std::string_view key)
+{
+    const json::value *v = member(object, key);
+    return v ? integerOf(*v) : std::nullopt;
+}
+
+json::value parseJson(std::string_view text, boost::system::error_code &error)
+{
+    json::parse_options options;
+    options.max_depth = 256;
+    return json::parse(text, error, json::storage_ptr(), options);
+}
+
+json::value parseJson(const QString &text, boost::system::error_code &error)
+{
+    return parseJson(toStd(text), error);
+}
+
+std::string serialize(const json::value &value)
+{
+    return json::serialize(value);
+}
+
+} // namespace orvanta

@@ -1,0 +1,84 @@
+#include "records.h"
+
+#include <QRegularExpression>
+
+namespace orvanta {
+
+namespace {
+
+// The play-list members must be strings; anything else counts as missing.
+QString playText(const Record &video, std::string_view key)
+{
+    const json::value *v = member(video, key);
+    return v && v->is_string() ? toQString(v->get_string()) : QString();
+}
+
+template <typename Source, typename Make>
+QList<Source> parseSources(const Record &video, Make make)
+{
+    QList<Source> sources;
+    const QStringList codes = playText(video, "vod_play_from").split(QStringLiteral("$$$"), Qt::KeepEmptyParts);
+    const QStringList lists = playText(video, "vod_play_url").split(QStringLiteral("$$$"), Qt::KeepEmptyParts);
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (codes[i].isEmpty())
+            continue;
+        sources.append(make(codes[i], i < lists.size() ? lists[i] : QString()));
+    }
+    return sources;
+}
+
+} // namespace
+
+QString videoIdOf(const Record &video)
+{
+    return textOf(video, "vod_id");
+}
+
+QString plainSynopsis(const QString &html)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    return text.remove(tag);
+}
+
+QString actorLine(const QString &actors)
+{
+    QString text = actors;
+    return text.replace(QLatin1Char(','), QStringLiteral(" / "));
+}
+
+Episode parseEpisode(const QString &piece)
+{
+    const QStringList parts = piece.split(QLatin1Char('$'), Qt::KeepEmptyParts);
+    return Episode{parts[0], parts.size() >= 2 ? parts[1] : parts[0]};
+}
+
+QList<Episode> parseEpisodes(const QString &playList)
+{
+    QList<Episode> episodes;
+    const QStringList pieces = playList.split(QLatin1Char('#'), Qt::KeepEmptyParts);
+    episodes.reserve(pieces.size());
+    for (const QString &piece : pieces)
+        episodes.append(parseEpisode(piece));
+    return episodes;
+}
+
+QList<PlaySource> parsePlaySources(const Record &video)
+{
+    if (!member(video, "vod_play_from") || member(video, "vod_play_from")->is_null())
+        return {};
+    return parseSources<PlaySource>(video, [](const QString &code, const QString &list) {
+        return PlaySource{code, parseEpisodes(list)};
+    });
+}
+
+QList<PackedSource> parsePackedSources(const Record &video)
+{
+    if (!member(video, "vod_play_from") || member(video, "vod_play_from")->is_null())
+        return {};
+    return parseSources<PackedSource>(video, [](const QString &code, const QString &list) {
+        return PackedSource{code, list};
+    });
+}
+
+} // namespace orvanta

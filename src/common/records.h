@@ -1,0 +1,47 @@
+#pragma once
+
+#include "json.h"
+
+#include <QList>
+#include <QString>
+
+namespace orvanta {
+
+struct Episode
+{
+    QString name;
+    QString url;
+    bool operator==(const Episode &) const = default;
+};
+
+// Expanded form, used by the detail screen.
+struct PlaySource
+{
+    QString name;
+    QList<Episode> episodes;
+};
+
+// Packed form, used by the player: the play list stays unsplit until chosen.
+struct PackedSource
+{
+    QString name;
+    QString urls;
+};
+
+// The title's identifier as text: decimal digits for a number, a string as it
+// is, and an empty text when it is absent or null.
+QString videoIdOf(const Record &video);
+
+// Synopsis shown as plain text: each "<...>" removed, nothing else touched.
+QString plainSynopsis(const QString &html);
+
+// Actor names joined with " / " in place of every ",".
+QString actorLine(const QString &actors);
+
+Episode parseEpisode(const QString &piece);
+QList<Episode> parseEpisodes(const QString &playList);
+
+QList<PlaySource> parsePlaySources(const Record &video);
+QList<PackedSource> parsePackedSources(const Record &video);
+
+} // namespace orvanta

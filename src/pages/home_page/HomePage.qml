@@ -1,0 +1,7 @@
+import QtQuick
+import Orvanta
+
+Rectangle {
+    objectName: "homePage"
+    color: Theme.background
+}

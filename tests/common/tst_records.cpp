@@ -1,0 +1,156 @@
+#include "common/records.h"
+
+#include <QTest>
+
+using namespace orvanta;
+
+namespace {
+
+Record video(const std::optional<QString> &from, const std::optional<QString> &urls)
+{
+    Record r;
+    if (from)
+        r["vod_play_from"] = toStd(*from);
+    if (urls)
+        r["vod_play_url"] = toStd(*urls);
+    return r;
+}
+
+// "a:1=url1,2=url2;b:1=alt1" describes the expected sources.
+QString describe(const QList<PlaySource> &sources)
+{
+    QStringList out;
+    for (const PlaySource &s : sources) {
+        QStringList eps;
+        for (const Episode &e : s.episodes)
+            eps << e.name + QLatin1Char('=') + e.url;
+        out << s.name + QLatin1Char(':') + eps.join(QLatin1Char(','));
+    }
+    return out.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void playSources_data()
+    {
+        QTest::addColumn<std::optional<QString>>("from");
+        QTest::addColumn<std::optional<QString>>("urls");
+        QTest::addColumn<QString>("expected");
+        using O = std::optional<QString>;
+        QTest::newRow("two sources") << O("a$$$b") << O("1$url1#2$url2$$$1$alt1") << "a:1=url1,2=url2;b:1=alt1";
+        QTest::newRow("missing second list") << O("a$$$b") << O("1$url1") << "a:1=url1;b:=";
+        QTest::newRow("empty first code keeps lists in place") << O("$$$b") << O("1$url1$$$1$alt1") << "b:1=alt1";
+        QTest::newRow("empty trailing code") << O("a$$$") << O("1$url1") << "a:1=url1";
+        QTest::newRow("extra list ignored") << O("a") << O("1$url1#2$url2$$$1$alt1") << "a:1=url1,2=url2";
+        QTest::newRow("trailing hash") << O("a") << O("1$url1#") << "a:1=url1,=";
+        QTest::newRow("double hash") << O("a") << O("1$url1##2$url2") << "a:1=url1,=,2=url2";
+        QTest::newRow("bare address") << O("a") << O("url1") << "a:url1=url1";
+        QTest::newRow("third part ignored") << O("a") << O("1$url1$x") << "a:1=url1";
+        QTest::newRow("empty label") << O("a") << O("$url1") << "a:=url1";
+        QTest::newRow("empty address") << O("a") << O("1$") << "a:1=";
+        QTest::newRow("no codes") << O() << O("1$url1") << "";
+        QTest::newRow("no lists") << O("a$$$b") << O() << "a:=;b:=";
+    }
+    void playSources()
+    {
+        QFETCH(std::optional<QString>, from);
+        QFETCH(std::optional<QString>, urls);
+        QFETCH(QString, expected);
+        const Record r = video(from, urls);
+        QCOMPARE(describe(parsePlaySources(r)), expected);
+
+        // The packed form keeps the same sources in the same places.
+        const QList<PackedSource> packed = parsePackedSources(r);
+        const QList<PlaySource> expanded = parsePlaySources(r);
+        QCOMPARE(packed.size(), expanded.size());
+        for (qsizetype i = 0; i < packed.size(); ++i) {
+            QCOMPARE(packed[i].name, expanded[i].name);
+            QCOMPARE(parseEpisodes(packed[i].urls), expanded[i].episodes);
+        }
+    }
+
+    void nonTextPlayMembersGiveNoEpisodes()
+    {
+        Record r;
+        r["vod_play_from"] = 12;
+        r["vod_play_url"] = json::array{1, 2};
+        QVERIFY(parsePlaySources(r).isEmpty());
+        r["vod_play_from"] = "a";
+        QCOMPARE(describe(parsePlaySources(r)), QStringLiteral("a:="));
+    }
+
+    void textRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tags go, entities stay") << "synopsis" << "<p>Hello<br/>&nbsp;world</p>" << "Hello&nbsp;world";
+        QTest::newRow("lone < stays") << "synopsis" << "a < b" << "a < b";
+        QTest::newRow("stray < eats to next >") << "synopsis" << "a < b > c" << "a  c";
+        QTest::newRow("whitespace kept") << "synopsis" << "  x\n<b>y</b> " << "  x\ny ";
+        QTest::newRow("actors") << "actors" << "A,B, C" << "A / B /  C";
+        QTest::newRow("no comma") << "actors" << "Solo" << "Solo";
+        QTest::newRow("empty") << "actors" << "" << "";
+    }
+    void textRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(rule == QLatin1String("synopsis") ? plainSynopsis(input) : actorLine(input), expected);
+    }
+
+    void videoIdTextForm_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("number") << R"({"vod_id": 123})" << "123";
+        QTest::newRow("numeric string") << R"({"vod_id": "0123"})" << "0123";
+        QTest::newRow("whole double") << R"({"vod_id": 42.0})" << "42";
+        QTest::newRow("big number") << R"({"vod_id": 9007199254740993})" << "9007199254740993";
+        QTest::newRow("null") << R"({"vod_id": null})" << "";
+        QTest::newRow("absent") << R"({})" << "";
+    }
+    void videoIdTextForm()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        boost::system::error_code ec;
+        const json::value v = parseJson(json, ec);
+        QVERIFY(!ec);
+        QCOMPARE(videoIdOf(v.as_object()), expected);
+    }
+
+    void integersFromNumbersOrText_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("number") << "7" << qint64(7) << true;
+        QTest::newRow("string") << "\"7\"" << qint64(7) << true;
+        QTest::newRow("zero string") << "\"0\"" << qint64(0) << true;
+        QTest::newRow("word") << "\"abc\"" << qint64(0) << false;
+        QTest::newRow("fraction") << "7.5" << qint64(0) << false;
+        QTest::newRow("null") << "null" << qint64(0) << false;
+        QTest::newRow("array") << "[7]" << qint64(0) << false;
+    }
+    void integersFromNumbersOrText()
+    {
+        QFETCH(QString, json);
+        QFETCH(qint64, expected);
+        QFETCH(bool, valid);
+        boost::system::error_code ec;
+        const auto n = integerOf(parseJson(json, ec));
+        QCOMPARE(n.has_value(), valid);
+        if (valid)
+            QCOMPARE(*n, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "tst_records.moc"

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace orvanta::test {
+
+// A loopback stand-in for the catalogue service. Each action's reply is
+// scripted; every request is recorded with its query keys in the order sent.
+class FixtureServer
+{
+public:
+    struct Reply
+    {
+        int status = 200;
+        std::string body = "{}";
+        std::string contentType = "text/html; charset=utf-8";
+        int delayMs = 0;
+        std::string location; // answers with a redirect when set
+    };
+
+    struct Request
+    {
+        std::string path;
+        QList<QPair<QString, QString>> query;
+        QString value(const QString &key) const;
+        QStringList keys() const;
+        bool has(const QString &key) const;
+    };
+
+    using Handler = std::function<std::optional<Reply>(const Request &)>;
+
+    FixtureServer();
+    ~FixtureServer();
+
+    QString baseAddress() const;
+    int port() const { return m_port; }
+
+    // The reply for every request of this action ("*" for any action).
+    void setReply(const std::string &action, Reply reply);
+    // A one-time reply, served before the standing one.
+    void queueReply(const std::string &action, Reply reply);
+    // A handler consulted first; nothing returned falls through to the replies.
+    void setHandler(Handler handler);
+
+    std::vector<Request> requests() const;
+    std::vector<Request> requests(const QString &action) const;
+    void clearRequests();
+    size_t requestCount() const;
+
+    static Reply json(const std::string &body) { return Reply{200, body, "text/html; charset=utf-8", 0, {}}; }
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Reply> m_standing;
+    std::map<std::string, std::vector<Reply>> m_queued;
+    std::vector<Request> m_requests;
+    Handler m_handler;
+};
+
+// Reads a file from tests/fixtures.
+std::string fixture(const QString &name);
+
+} // namespace orvanta::test

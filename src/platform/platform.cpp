@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "common/console.h"
+#include "store/preferences_store.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -122,6 +123,7 @@ std::vector<Registration> defaultRegistrations()
              const QString dir = services().pathProvider->appDataDir();
              if (dir.isEmpty() || !QDir().mkpath(dir))
                  throw std::runtime_error("cannot create the folder " + dir.toStdString());
+             store::PreferencesStore::setFolder(dir);
          }},
         {QStringLiteral("URL opener"), [] { services().urlOpener = makeUrlOpener(); }},
         {QStringLiteral("wake lock"), [] { services().wakeLock = makeWakeLock(); }},

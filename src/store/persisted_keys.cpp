@@ -1,0 +1,256 @@
+#include "persisted_keys.h"
+
+#include "preferences_store.h"
+
+#include "common/console.h"
+#include "common/records.h"
+
+#include <cmath>
+
+namespace orvanta::store {
+
+namespace {
+
+qint64 wholeSeconds(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
+}
+
+// Positions are written as integers; a number of another form still counts.
+qint64 storedSeconds(const json::object &record, std::string_view key)
+{
+    const json::value *value = member(record, key);
+    if (!value)
+        return 0;
+    if (value->is_double())
+        return wholeSeconds(value->get_double());
+    return integerOf(*value).value_or(0);
+}
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QString searchHistoryKey()
+{
+    return QStringLiteral("search_history");
+}
+
+QString watchHistoryKey()
+{
+    return QStringLiteral("watch_history");
+}
+
+QStringList withSearchQuery(QStringList history, const QString &query)
+{
+    if (query.isEmpty())
+        return history;
+    history.removeOne(query);
+    history.prepend(query);
+    while (history.size() > kSearchHistoryLimit)
+        history.removeLast();
+    return history;
+}
+
+QCoro::Task<QStringList> loadSearchHistory()
+{
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        co_return store->readTextList(searchHistoryKey()).value_or(QStringList());
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Search History Error: ") + errorText(e));
+    }
+    co_return QStringList();
+}
+
+QCoro::Task<QStringList> addSearchQuery(QStringList history, QString query)
+{
+    if (query.isEmpty())
+        co_return history;
+    const QStringList updated = withSearchQuery(std::move(history), query);
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        co_await store->writeTextList(searchHistoryKey(), updated);
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Search History Error: ") + errorText(e));
+    }
+    co_return updated;
+}
+
+QCoro::Task<bool> clearSearchHistory()
+{
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        co_return co_await store->remove(searchHistoryKey());
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Search History Error: ") + errorText(e));
+    }
+    co_return false;
+}
+
+Record makeWatchRecord(const Record &video, const PlaybackSnapshot &moment)
+{
+    Record record;
+    for (const std::string_view key : {"vod_id", "vod_name", "vod_pic", "vod_remarks"}) {
+        const json::value *value = member(video, key);
+        record[key] = value ? *value : json::value(nullptr);
+    }
+    record["time"] = std::int64_t(moment.timeMs);
+    record["position"] = std::int64_t(wholeSeconds(moment.positionSeconds));
+    record["duration"] = std::int64_t(wholeSeconds(moment.durationSeconds));
+    record["source_index"] = moment.sourceIndex;
+    record["episode_index"] = moment.episodeIndex;
+    record["episode_name"] = toStd(moment.episodeName);
+    return record;
+}
+
+std::optional<std::string> withWatchRecord(const QString &stored, const Record &record, QString &error)
+{
+    boost::system::error_code parseError;
+    json::value parsed = parseJson(stored, parseError);
+    if (parseError) {
+        error = QStringLiteral("the stored watch history is not JSON (%1)").arg(QString::fromStdString(parseError.message()));
+        return std::nullopt;
+    }
+    if (!parsed.is_array()) {
+        error = QStringLiteral("the stored watch history is not a JSON array");
+        return std::nullopt;
+    }
+    json::array &history = parsed.get_array();
+    const QString videoId = videoIdOf(record);
+    json::array updated;
+    updated.reserve(std::min<size_t>(history.size() + 1, kWatchHistoryLimit));
+    updated.emplace_back(record);
+    for (json::value &element : history) {
+        if (updated.size() >= size_t(kWatchHistoryLimit))
+            break;
+        if (element.is_object() && videoIdOf(element.get_object()) == videoId)
+            continue;
+        updated.emplace_back(std::move(element));
+    }
+    return json::serialize(updated);
+}
+
+QCoro::Task<bool> saveWatchHistory(std::optional<Record> video, PlaybackSnapshot moment)
+{
+    if (!video)
+        co_return false;
+    QString error;
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        // From here to the write nothing suspends, so overlapping saves each
+        // see the one before them.
+        const QString stored = store->readText(watchHistoryKey()).value_or(QStringLiteral("[]"));
+        const std::optional<std::string> updated = withWatchRecord(stored, makeWatchRecord(*video, moment), error);
+        if (updated) {
+            const QString text = toQString(*updated);
+            co_return co_await store->writeText(watchHistoryKey(), text);
+        }
+    } catch (const std::exception &e) {
+        error = errorText(e);
+    }
+    console::line(QStringLiteral("Save History Error: ") + error);
+    co_return false;
+}
+
+double WatchEntry::watchedFraction() const
+{
+    return duration > 0 ? double(position) / double(duration) : 0.0;
+}
+
+DecodedWatchHistory decodeWatchHistory(const QString &stored)
+{
+    DecodedWatchHistory out;
+    boost::system::error_code error;
+    const json::value parsed = parseJson(stored, error);
+    if (error || !parsed.is_array())
+        return out;
+    out.isArray = true;
+    for (const json::value &element : parsed.get_array()) {
+        const json::value *time = element.is_object() ? member(element.get_object(), "time") : nullptr;
+        if (!time || !(time->is_int64() || (time->is_uint64() && integerOf(*time)))) {
+            ++out.skipped;
+            continue;
+        }
+        const json::object &record = element.get_object();
+        WatchEntry entry;
+        entry.videoId = videoIdOf(record);
+        entry.name = textOf(record, "vod_name");
+        entry.pic = textOf(record, "vod_pic");
+        entry.remarks = textOf(record, "vod_remarks");
+        entry.episodeName = textOf(record, "episode_name");
+        entry.timeMs = *integerOf(*time);
+        entry.position = storedSeconds(record, "position");
+        entry.duration = storedSeconds(record, "duration");
+        entry.sourceIndex = int(integerOf(record, "source_index").value_or(0));
+        entry.episodeIndex = int(integerOf(record, "episode_index").value_or(0));
+        out.entries.append(std::move(entry));
+    }
+    return out;
+}
+
+QCoro::Task<QList<WatchEntry>> loadWatchHistory()
+{
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        const DecodedWatchHistory decoded =
+            decodeWatchHistory(store->readText(watchHistoryKey()).value_or(QStringLiteral("[]")));
+        if (!decoded.isArray)
+            console::line(QStringLiteral("Load History Error: the stored watch history is not a JSON array"));
+        else if (decoded.skipped > 0)
+            console::line(QStringLiteral("Load History Error: skipped %1 records without an integer \"time\"")
+                              .arg(decoded.skipped));
+        co_return decoded.entries;
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Load History Error: ") + errorText(e));
+    }
+    co_return QList<WatchEntry>();
+}
+
+QCoro::Task<bool> clearWatchHistory()
+{
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        co_return co_await store->remove(watchHistoryKey());
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Clear History Error: ") + errorText(e));
+    }
+    co_return false;
+}
+
+QString progressKey(const QString &videoId, int sourceIndex, int episodeIndex)
+{
+    // Concatenated, not arg(): an id holding "%2" must stay as it is.
+    return QStringLiteral("progress_") + videoId + QLatin1Char('_') + QString::number(sourceIndex) + QLatin1Char('_')
+           + QString::number(episodeIndex);
+}
+
+std::optional<qint64> progressMark(double positionSeconds)
+{
+    const qint64 seconds = wholeSeconds(positionSeconds);
+    if (seconds > 5 && seconds % 5 == 0)
+        return seconds;
+    return std::nullopt;
+}
+
+QCoro::Task<qint64> loadProgress(QString key)
+{
+    PreferencesStore *store = co_await PreferencesStore::open();
+    co_return store->readInt(key).value_or(0);
+}
+
+QCoro::Task<bool> saveProgress(QString key, qint64 seconds)
+{
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        co_return co_await store->writeInt(key, seconds);
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Save Progress Error: ") + errorText(e));
+    }
+    co_return false;
+}
+
+} // namespace orvanta::store

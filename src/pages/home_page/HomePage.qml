@@ -1,7 +1,39 @@
 import QtQuick
 import Orvanta
 
+// The browse screen: sidebar on the left, content on the right. It stays at
+// the bottom of the screen stack for the whole run.
 Rectangle {
+    id: page
     objectName: "homePage"
-    color: Theme.background
+    color: "black"
+
+    property alias browse: homeState
+    signal openTitle(string vodId)
+    signal openSearch()
+    signal openHistory()
+
+    HomePageState {
+        id: homeState
+        objectName: "homePageState"
+        onSearchRequested: page.openSearch()
+        onHistoryRequested: page.openHistory()
+    }
+
+    ContentArea {
+        id: contentArea
+        x: sidebar.width
+        width: parent.width - sidebar.width
+        height: parent.height
+        browse: homeState
+        onOpenTitle: vodId => page.openTitle(vodId)
+    }
+
+    // Above the content, so that a row scrolled to the left passes under it.
+    Sidebar {
+        id: sidebar
+        z: 1
+        height: parent.height
+        browse: homeState
+    }
 }

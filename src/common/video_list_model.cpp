@@ -1,0 +1,60 @@
+#include "video_list_model.h"
+
+#include "records.h"
+
+namespace orvanta {
+
+namespace {
+const json::object kEmpty;
+}
+
+VideoListModel::VideoListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int VideoListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_videos.size());
+}
+
+QVariant VideoListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const json::value &value = m_videos[size_t(index.row())];
+    const json::object &video = value.is_object() ? value.get_object() : kEmpty;
+    switch (role) {
+    case VodIdRole:
+        return videoIdOf(video);
+    case HasIdRole: {
+        const json::value *id = member(video, "vod_id");
+        return id && !id->is_null();
+    }
+    case NameRole:
+        return textOf(video, "vod_name");
+    case PicRole:
+        return textOf(video, "vod_pic");
+    case RemarksRole:
+        return textOf(video, "vod_remarks");
+    case ActorsRole:
+        return actorLine(textOf(video, "vod_actor"));
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> VideoListModel::roleNames() const
+{
+    return {{VodIdRole, "vodId"},     {HasIdRole, "hasId"},     {NameRole, "name"},
+            {PicRole, "pic"},         {RemarksRole, "remarks"}, {ActorsRole, "actors"}};
+}
+
+void VideoListModel::setVideos(json::array videos)
+{
+    const int before = count();
+    beginResetModel();
+    m_videos = std::move(videos);
+    endResetModel();
+    if (before != count())
+        emit countChanged();
+}
+
+} // namespace orvanta

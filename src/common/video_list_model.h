@@ -1,0 +1,47 @@
+#pragma once
+
+#include "json.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvanta {
+
+// Title cards: the records stay as the service sent them; the roles give the
+// texts a card shows.
+class VideoListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Lists come from screen states")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        VodIdRole = Qt::UserRole + 1,
+        HasIdRole,
+        NameRole,
+        PicRole,
+        RemarksRole,
+        ActorsRole,
+    };
+
+    explicit VideoListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_videos.size()); }
+    void setVideos(json::array videos);
+    void clear() { setVideos({}); }
+    const json::array &videos() const { return m_videos; }
+
+signals:
+    void countChanged();
+
+private:
+    json::array m_videos;
+};
+
+} // namespace orvanta

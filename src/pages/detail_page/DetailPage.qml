@@ -1,0 +1,8 @@
+import QtQuick
+import Orvanta
+
+Rectangle {
+    id: page
+    property string videoId
+    color: "black"
+}

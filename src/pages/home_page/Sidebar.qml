@@ -1,0 +1,114 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Orvanta
+
+// The left column: logo, version label and one tile per section.
+Rectangle {
+    id: sidebar
+    required property HomePageState browse
+
+    width: 130
+    color: Theme.sidebar
+
+    Column {
+        id: header
+        anchors.top: parent.top
+        anchors.topMargin: 30
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 110
+
+        Item {
+            width: 110
+            height: logo.status === Image.Error ? fallback.implicitHeight : logo.height
+            Image {
+                id: logo
+                objectName: "sidebarLogo"
+                width: 110
+                source: "qrc:/assets/images/logo.png"
+                fillMode: Image.PreserveAspectFit
+                visible: status !== Image.Error
+            }
+            Text {
+                id: fallback
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: logo.status === Image.Error
+                text: "M"
+                color: Theme.primary
+                font.bold: true
+                font.pixelSize: 24
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "v1.9 - New Layout"
+            color: Theme.amber
+            font.bold: true
+            font.pixelSize: 10
+        }
+    }
+
+    ListView {
+        id: entries
+        objectName: "sidebarEntries"
+        anchors.top: header.bottom
+        anchors.topMargin: 30
+        anchors.bottom: parent.bottom
+        width: parent.width
+        model: sidebar.browse.menu
+        keyNavigationEnabled: false
+        clip: false
+        cacheBuffer: 400
+        boundsBehavior: Flickable.StopAtBounds
+
+        delegate: Item {
+            id: entry
+            required property int index
+            required property string typeName
+            required property string icon
+            readonly property bool selected: index === sidebar.browse.selectedIndex
+
+            width: ListView.view.width
+            height: tile.height + 10
+
+            TVFocusable {
+                id: tile
+                objectName: "sidebarEntry_" + entry.index
+                x: 10
+                y: 5
+                width: entry.width - 20
+                height: box.height
+                onActivate: sidebar.browse.activateMenuEntry(entry.index)
+
+                Rectangle {
+                    id: box
+                    width: tile.width
+                    height: column.height + 24
+                    radius: 8
+                    color: entry.selected ? "#1AF44336" : "transparent"
+
+                    Column {
+                        id: column
+                        y: 12
+                        width: parent.width
+                        spacing: 5
+                        MaterialIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: entry.icon
+                            size: 24
+                            color: entry.selected ? Theme.primary : Theme.grey
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: entry.typeName
+                            elide: Text.ElideRight
+                            color: entry.selected ? "white" : Theme.grey
+                            font.bold: entry.selected
+                            font.pixelSize: 13
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

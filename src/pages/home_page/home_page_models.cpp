@@ -1,0 +1,154 @@
+#include "home_page_models.h"
+
+#include <QVariantMap>
+
+namespace orvanta {
+
+int MenuModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant MenuModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const json::object &item = m_items[index.row()];
+    switch (role) {
+    case TypeNameRole:
+        return textOf(item, "type_name");
+    case TypeIdRole:
+        return textOf(item, "type_id");
+    case IconRole: {
+        const QString icon = textOf(item, "icon");
+        return icon.isEmpty() ? QStringLiteral("film") : icon;
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> MenuModel::roleNames() const
+{
+    return {{TypeNameRole, "typeName"}, {TypeIdRole, "typeId"}, {IconRole, "icon"}};
+}
+
+void MenuModel::setItems(QList<json::object> items)
+{
+    const int before = count();
+    beginResetModel();
+    m_items = std::move(items);
+    endResetModel();
+    if (before != count())
+        emit countChanged();
+}
+
+int HomeRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant HomeRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case HeadingRole:
+        return m_headings[index.row()];
+    case VideosRole:
+        return QVariant::fromValue<QObject *>(m_rows[index.row()]);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> HomeRowsModel::roleNames() const
+{
+    return {{HeadingRole, "heading"}, {VideosRole, "videos"}};
+}
+
+void HomeRowsModel::setRows(const QList<Row> &rows)
+{
+    const int before = count();
+    beginResetModel();
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    m_headings.clear();
+    for (const Row &row : rows) {
+        auto *model = new VideoListModel(this);
+        model->setVideos(row.videos);
+        m_rows.append(model);
+        m_headings.append(row.heading);
+    }
+    endResetModel();
+    if (before != count())
+        emit countChanged();
+}
+
+QStringList HomeRowsModel::headings() const
+{
+    return m_headings;
+}
+
+int FilterRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant FilterRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows[index.row()];
+    switch (role) {
+    case KeyRole:
+        return row.key;
+    case LabelRole:
+        return row.label;
+    case ChoicesRole: {
+        QVariantList choices;
+        for (const Choice &c : row.choices)
+            choices.append(QVariantMap{{QStringLiteral("label"), c.label}, {QStringLiteral("value"), c.value}});
+        return choices;
+    }
+    case CurrentRole:
+        return row.current;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> FilterRowsModel::roleNames() const
+{
+    return {{KeyRole, "key"}, {LabelRole, "label"}, {ChoicesRole, "choices"}, {CurrentRole, "current"}};
+}
+
+void FilterRowsModel::setRows(QList<Row> rows)
+{
+    // Same rows and choices: only the current marks move, without rebuilding
+    // the delegates (and losing the focused choice).
+    bool sameShape = rows.size() == m_rows.size();
+    for (qsizetype i = 0; sameShape && i < rows.size(); ++i) {
+        sameShape = rows[i].key == m_rows[i].key && rows[i].choices.size() == m_rows[i].choices.size();
+        for (qsizetype c = 0; sameShape && c < rows[i].choices.size(); ++c)
+            sameShape = rows[i].choices[c].label == m_rows[i].choices[c].label &&
+                        rows[i].choices[c].value == m_rows[i].choices[c].value;
+    }
+    if (sameShape) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows[i].current != m_rows[i].current) {
+                m_rows[i].current = rows[i].current;
+                emit dataChanged(index(int(i)), index(int(i)), {CurrentRole});
+            }
+        }
+        return;
+    }
+    const int before = count();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (before != count())
+        emit countChanged();
+}
+
+} // namespace orvanta

@@ -1,0 +1,27 @@
+pragma Singleton
+import QtQml
+
+// Material Design icon glyphs by the names the screens use.
+QtObject {
+    readonly property var glyphs: ({
+        "house": "\ue88a",
+        "search": "\ue8b6",
+        "history": "\ue889",
+        "info": "\ue88f",
+        "infoFilled": "\ue88e",
+        "ticket": "\ue638",
+        "palette": "\ue40a",
+        "tv": "\ue333",
+        "film": "\ue02c",
+        "cloudOff": "\ue2c1",
+        "refresh": "\ue5d5",
+        "play": "\ue037",
+        "brokenImage": "\ue3ad",
+        "star": "\ue838",
+        "back": "\ue5c4"
+    })
+
+    function glyph(name) {
+        return glyphs[name] !== undefined ? glyphs[name] : glyphs["film"]
+    }
+}

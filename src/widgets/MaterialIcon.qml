@@ -1,0 +1,14 @@
+import QtQuick
+import Orvanta
+
+Text {
+    property string name: "film"
+    property real size: 24
+
+    text: Icons.glyph(name)
+    font.family: "Material Icons"
+    font.pixelSize: size
+    renderType: Text.QtRendering
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+}

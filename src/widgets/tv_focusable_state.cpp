@@ -1,0 +1,94 @@
+#include "tv_focusable_state.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace orvanta {
+
+TVFocusableState::TVFocusableState(QQuickItem *parent) : QQuickItem(parent)
+{
+    // Focus only ever arrives from the navigator or Tab; a click activates
+    // without taking it.
+    setFlag(ItemIsFocusScope, false);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setActiveFocusOnTab(false);
+}
+
+void TVFocusableState::setFocusScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, m_focusScale))
+        return;
+    m_focusScale = scale;
+    emit focusScaleChanged();
+}
+
+void TVFocusableState::setCornerRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_cornerRadius))
+        return;
+    m_cornerRadius = radius;
+    emit cornerRadiusChanged();
+}
+
+bool TVFocusableState::isActivationKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+}
+
+void TVFocusableState::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat() && isActivationKey(event->key())) {
+        event->accept();
+        handleTap();
+        return;
+    }
+    event->ignore();
+}
+
+void TVFocusableState::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    event->accept();
+}
+
+void TVFocusableState::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool inside = contains(event->position());
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    event->accept();
+    if (wasPressed && inside)
+        handleTap();
+}
+
+void TVFocusableState::mouseUngrabEvent()
+{
+    m_pressed = false; // a list that starts flicking takes the press away
+}
+
+void TVFocusableState::focusInEvent(QFocusEvent *event)
+{
+    QQuickItem::focusInEvent(event);
+    setFocused(true);
+}
+
+void TVFocusableState::focusOutEvent(QFocusEvent *event)
+{
+    QQuickItem::focusOutEvent(event);
+    setFocused(false);
+}
+
+void TVFocusableState::setFocused(bool focused)
+{
+    if (focused == m_isFocused)
+        return;
+    m_isFocused = focused;
+    emit isFocusedChanged();
+}
+
+void TVFocusableState::handleTap()
+{
+    emit activated();
+}
+
+} // namespace orvanta

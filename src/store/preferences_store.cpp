@@ -193,7 +193,6 @@ public:
             return out;
         }
         out.ok = true;
-        removeStaleTemporaries();
 
         const QFileInfo info(m_path);
         if (!info.exists() && !info.isSymLink())
@@ -303,21 +302,6 @@ private:
             return;
         }
         keepInMemory(QStringLiteral("not a JSON object (%1) and it could not be moved aside").arg(why));
-    }
-
-    // A process killed while QSaveFile wrote can leave its temporary file
-    // ("preferences.json.XXXXXX") behind where the system has no unnamed ones.
-    void removeStaleTemporaries()
-    {
-        const QString name = QString::fromLatin1(PreferencesStore::kFileName);
-        QDir dir(m_folder);
-        const QStringList leftovers =
-            dir.entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &leftover : leftovers) {
-            const QStringView suffix = QStringView(leftover).sliced(name.size() + 1);
-            if (std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
-                dir.remove(leftover);
-        }
     }
 
     QString m_folder;

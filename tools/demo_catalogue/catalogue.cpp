@@ -479,14 +479,17 @@ private:
                                    std::string(rng.pick(kActions)) + "。";
         const std::string third(rng.pick(kClosings));
         std::string html;
-        switch (rng.below(4)) {
+        switch (rng.below(8)) {
         case 0:
+        case 1:
+        case 2:
             html = "<p>" + first + second + "</p><p>" + third + "</p>";
             break;
-        case 1:
+        case 3:
+        case 4:
             html = "<p>" + first + "<br/>" + second + third + "</p>";
             break;
-        case 2:
+        case 5:
             html = "<p>&nbsp;&nbsp;" + first + second + "<br />" + third + "</p>";
             break;
         default:

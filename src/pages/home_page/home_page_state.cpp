@@ -255,12 +255,14 @@ QCoro::Task<> HomePageState::initDataTask()
     m_hasError = false;
     m_menu.setItems({homeEntry()});
     // The menu is only "首页" until the categories are back: the selection
-    // returns there with it, as choosing "首页" would leave it.
+    // returns there, with a fresh home section behind the connecting view.
     m_selectedIndex = 0;
     m_page = 1;
     m_selectedYear.clear();
     m_selectedArea.clear();
     m_selectedSubType.reset();
+    m_videos.clear();
+    m_homeRows.setRows({});
     notify();
     m_timeoutTimer.start(startupTimeoutMs());
     console::line(QStringLiteral("Home Page: Initializing data..."));

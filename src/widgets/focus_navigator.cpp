@@ -3,6 +3,7 @@
 #include "tv_focusable_state.h"
 
 #include <QEasingCurve>
+#include <QJSEngine>
 #include <QPropertyAnimation>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -92,6 +93,13 @@ FocusNavigator *FocusNavigator::instance()
 {
     static FocusNavigator *navigator = new FocusNavigator;
     return navigator;
+}
+
+FocusNavigator *FocusNavigator::create(QQmlEngine *, QJSEngine *)
+{
+    // One navigator outlives every engine; no engine may delete it.
+    QJSEngine::setObjectOwnership(instance(), QJSEngine::CppOwnership);
+    return instance();
 }
 
 QList<TVFocusableState *> FocusNavigator::tiles(QQuickItem *scope)

@@ -28,7 +28,7 @@ public:
     Q_ENUM(Direction)
 
     static FocusNavigator *instance();
-    static FocusNavigator *create(QQmlEngine *, QJSEngine *) { return instance(); }
+    static FocusNavigator *create(QQmlEngine *, QJSEngine *);
 
     // Handles arrow keys, Tab and Shift+Tab among the tiles under scope (the
     // top screen or an open dialog). Returns whether the key was used.

@@ -1,0 +1,212 @@
+#include "app/startup.h"
+#include "common/api.h"
+#include "pages/home_page/home_page_state.h"
+#include "support/fixture_server.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace orvanta;
+using orvanta::test::fixture;
+using orvanta::test::FixtureServer;
+
+namespace {
+
+std::string titles(int firstId, int count, int pagecount)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += std::string(i ? "," : "") + R"({"vod_id":)" + std::to_string(firstId + i) + R"(,"vod_name":"片)" +
+                std::to_string(firstId + i) + R"(","vod_remarks":"HD","vod_actor":"甲,乙"})";
+    return R"({"list":[)" + list + R"(],"pagecount":)" + std::to_string(pagecount) + "}";
+}
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// Every visible text under an item, as a person would read the screen.
+void collectTexts(QQuickItem *item, QStringList &out)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.trimmed().isEmpty())
+            out << text;
+    }
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+} // namespace
+
+class TestHomePageView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> server;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    HomePageState *state = nullptr;
+
+    void start()
+    {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        app::prepareEngine(*engine);
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
+        QVERIFY(!engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        state = window->findChild<HomePageState *>("homePageState");
+        QVERIFY(state);
+    }
+
+    QStringList visibleTexts()
+    {
+        QStringList out;
+        collectTexts(window->contentItem(), out);
+        return out;
+    }
+
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(window, key);
+        QTest::qWait(30);
+    }
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<FixtureServer>();
+        server->setReply("config", FixtureServer::json(fixture("config.json")));
+        server->setReply("list", FixtureServer::json(fixture("categories.json")));
+        server->setReply("videolist", FixtureServer::json(titles(100, 12, 3)));
+        Api::setBaseAddress(server->baseAddress());
+        HomePageState::setStartupTimeoutMs(20000);
+    }
+    void cleanup()
+    {
+        engine.reset();
+        server.reset();
+        window = nullptr;
+        state = nullptr;
+    }
+
+    void homeSectionThenCategoryByKeys()
+    {
+        start();
+        QTRY_VERIFY(visibleTexts().contains("最新综艺"));
+        const QStringList home = visibleTexts();
+        for (const char *text : {"首页", "电影", "连续剧", "综艺", "动漫", "搜索", "历史", "关于", "v1.9 - New Layout",
+                                 "片100", "立即播放", "详情介绍", "正在热播", "最新电影"})
+            QVERIFY2(home.contains(QString::fromUtf8(text)), text);
+
+        server->clearRequests();
+        press(Qt::Key_Down); // the first tile: 首页
+        press(Qt::Key_Down); // 电影
+        press(Qt::Key_Return);
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(state->selectedIndex(), 1);
+        QCOMPARE(server->requests().size(), size_t(1));
+        const auto &request = server->requests().front();
+        QCOMPARE(request.keys().join(','), QStringLiteral("ac,at,t_rnd,pg,num,pagesize,t,by"));
+        QCOMPARE(request.value("t"), QStringLiteral("1"));
+        QCOMPARE(request.value("by"), QStringLiteral("time"));
+
+        QTRY_VERIFY(visibleTexts().contains("第 1 / 3 页"));
+        const QStringList category = visibleTexts();
+        for (const char *text : {"类型：", "年份：", "地区：", "排序：", "动作片", "90年代", "按热度", "上一页", "下一页"})
+            QVERIFY2(category.contains(QString::fromUtf8(text)), text);
+
+        // A filter chosen with the keyboard alone.
+        QQuickItem *decade = findItem(window->contentItem(), QStringLiteral("filter_year_90年代"));
+        QVERIFY(decade);
+        decade->forceActiveFocus();
+        press(Qt::Key_Return);
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(server->requests().back().value("year"), QStringLiteral("1990-1999"));
+
+        // Next page from the page button.
+        QQuickItem *next = findItem(window->contentItem(), QStringLiteral("nextPage"));
+        next->forceActiveFocus();
+        press(Qt::Key_Return);
+        QTRY_VERIFY(visibleTexts().contains("第 2 / 3 页"));
+        QCOMPARE(server->requests().back().value("pg"), QStringLiteral("2"));
+    }
+
+    void aboutPage()
+    {
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        state->activateMenuEntry(7);
+        const QStringList texts = visibleTexts();
+        QVERIFY(texts.contains("演示站"));
+        QVERIFY(texts.contains("版本号：v2.3.4"));
+        QVERIFY(texts.contains("官方网址"));
+        QVERIFY(texts.contains("https://vod.example.org"));
+    }
+
+    void aboutPageWithoutSite()
+    {
+        server->setReply("config", FixtureServer::json(R"({"data":{}})"));
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        state->activateMenuEntry(7);
+        const QStringList texts = visibleTexts();
+        QVERIFY(texts.contains("Orvanta"));
+        QVERIFY(texts.contains("版本号：v1.0.0"));
+        QVERIFY(!texts.contains("官方网址"));
+    }
+
+    void errorScreenAndRetry()
+    {
+        server->setReply("list", FixtureServer::json(R"({"class":[]})"));
+        start();
+        QTRY_VERIFY(visibleTexts().contains("网络连接困难"));
+        QVERIFY(visibleTexts().contains("连接 API 服务器超时，请检查您的网络设置"));
+        QVERIFY(visibleTexts().contains("立即重试"));
+
+        server->setReply("list", FixtureServer::json(fixture("categories.json")));
+        press(Qt::Key_Down); // 首页
+        press(Qt::Key_Right); // the retry button
+        QQuickItem *retry = findItem(window->contentItem(), QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->hasActiveFocus());
+        press(Qt::Key_Return);
+        QTRY_VERIFY(visibleTexts().contains("最新综艺"));
+        QVERIFY(!visibleTexts().contains("网络连接困难"));
+    }
+
+    void pageButtonsWithoutPages()
+    {
+        server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
+            if (r.value("ac") == "videolist" && r.value("num") == "25")
+                return FixtureServer::json(R"({"list":[],"pagecount":0})");
+            return std::nullopt;
+        });
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        state->activateMenuEntry(1);
+        QTRY_VERIFY(visibleTexts().contains("第 1 / 0 页"));
+        server->clearRequests();
+        for (const char *name : {"previousPage", "nextPage"}) {
+            findItem(window->contentItem(), QString::fromLatin1(name))->forceActiveFocus();
+            press(Qt::Key_Return);
+        }
+        QTest::qWait(100);
+        QCOMPARE(server->requestCount(), size_t(0));
+    }
+};
+
+QTEST_MAIN(TestHomePageView)
+#include "tst_home_page_view.moc"

@@ -118,6 +118,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // A player that drops a connection mid-file must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
     // SIGINT and SIGTERM are taken by one thread with sigwait, so the server
     // stops cleanly instead of dying inside a handler.
     sigset_t stopSignals;

@@ -17,6 +17,8 @@ for tool in convert ffmpeg; do
     command -v "$tool" >/dev/null || { echo "generate.sh: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 mkdir -p "$data"
+scratch=() # half-made folders, removed if the script is interrupted
+trap 'rm -rf "${scratch[@]}"' EXIT
 
 # Bump when the drawing or encoding below changes, so old output is redone.
 readonly poster_style=1 media_style=1
@@ -40,6 +42,7 @@ draw_posters() {
     bold=$(font_for Noto-Sans-CJK-SC-Bold 'Noto Sans CJK SC:bold')
     regular=$(font_for Noto-Sans-CJK-SC 'Noto Sans CJK SC')
     out=$(mktemp -d "$data/posters.XXXXXX")
+    scratch+=("$out")
 
     # One ImageMagick process per core, each drawing a share of the posters,
     # so the CJK font is loaded a few times rather than once per poster.
@@ -92,6 +95,7 @@ encode_media() {
     fi
     local out
     out=$(mktemp -d "$data/media.XXXXXX")
+    scratch+=("$out")
     # name, seconds, tone (Hz), lavfi video source and its own options. The
     # long clip is there so that resume and the 10-second skips have room.
     local clips=(

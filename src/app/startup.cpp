@@ -5,6 +5,7 @@
 #include "platform/libmpv_loader.h"
 #include "platform/platform.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -17,6 +18,8 @@
 
 #include <clocale>
 #include <future>
+#include <memory>
+#include <utility>
 
 extern void qml_register_types_Orvanta();
 
@@ -64,6 +67,8 @@ void prepareEngine(QQmlEngine &engine)
 
 int run(int &argc, char **argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     console::prepareConsole();
     QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
@@ -76,7 +81,14 @@ int run(int &argc, char **argv)
     // 2. libmpv, loaded beside the toolkit's own start-up; a failure still
     // ends the program before any window exists.
     QThread::currentThread(); // claims this thread as Qt's main thread before the worker touches Qt
-    auto mpvLoad = std::async(std::launch::async, [] { return platform::LibmpvLoader::ensureLoaded(); });
+    qint64 mpvLoadMs = 0;
+    auto mpvLoad = std::async(std::launch::async, [&mpvLoadMs] {
+        QElapsedTimer timer;
+        timer.start();
+        auto result = platform::LibmpvLoader::ensureLoaded();
+        mpvLoadMs = timer.elapsed();
+        return result;
+    });
 
     // 3. The toolkit. Qt's Windows default is Direct3D; mpv renders with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -89,6 +101,7 @@ int run(int &argc, char **argv)
             console::line(line);
         return 1;
     }
+    console::line(QStringLiteral("libmpv loaded from %1 in %2 ms").arg(mpv.file).arg(mpvLoadMs));
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -107,7 +120,8 @@ int run(int &argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
     prepareEngine(engine);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject *object, const QUrl &url) {
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&sinceStart](QObject *object,
+                                                                                          const QUrl &url) {
         if (!object) {
             console::line(QStringLiteral("Could not create the main window from ") + url.toString());
             QCoreApplication::exit(1);
@@ -117,6 +131,12 @@ int run(int &argc, char **argv)
             QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window, [window] {
                 console::line(QStringLiteral("Graphics API: ") +
                               graphicsApiName(window->rendererInterface()->graphicsApi()));
+            }, Qt::DirectConnection);
+            auto reported = std::make_shared<bool>(false);
+            QObject::connect(window, &QQuickWindow::frameSwapped, window, [&sinceStart, reported] {
+                if (std::exchange(*reported, true))
+                    return;
+                console::line(QStringLiteral("First frame after %1 ms").arg(sinceStart.elapsed()));
             }, Qt::DirectConnection);
         }
     });

@@ -47,18 +47,24 @@ QString actorLine(const QString &actors)
     return text.replace(QLatin1Char(','), QStringLiteral(" / "));
 }
 
-Episode parseEpisode(const QString &piece)
+Episode parseEpisode(QStringView piece)
 {
-    const QStringList parts = piece.split(QLatin1Char('$'), Qt::KeepEmptyParts);
-    return Episode{parts[0], parts.size() >= 2 ? parts[1] : parts[0]};
+    // Views instead of split lists: titles can carry thousands of episodes.
+    const qsizetype first = piece.indexOf(u'$');
+    if (first < 0) {
+        const QString whole = piece.toString();
+        return Episode{whole, whole};
+    }
+    const qsizetype second = piece.indexOf(u'$', first + 1);
+    const QStringView address = second < 0 ? piece.mid(first + 1) : piece.mid(first + 1, second - first - 1);
+    return Episode{piece.left(first).toString(), address.toString()};
 }
 
 QList<Episode> parseEpisodes(const QString &playList)
 {
     QList<Episode> episodes;
-    const QStringList pieces = playList.split(QLatin1Char('#'), Qt::KeepEmptyParts);
-    episodes.reserve(pieces.size());
-    for (const QString &piece : pieces)
+    episodes.reserve(playList.count(u'#') + 1);
+    for (QStringView piece : QStringView(playList).tokenize(u'#'))
         episodes.append(parseEpisode(piece));
     return episodes;
 }

@@ -38,7 +38,7 @@ QString plainSynopsis(const QString &html);
 // Actor names joined with " / " in place of every ",".
 QString actorLine(const QString &actors);
 
-Episode parseEpisode(const QString &piece);
+Episode parseEpisode(QStringView piece);
 QList<Episode> parseEpisodes(const QString &playList);
 
 QList<PlaySource> parsePlaySources(const Record &video);

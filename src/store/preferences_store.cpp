@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -424,7 +423,7 @@ PreferencesStore::~PreferencesStore()
     for (const detail::Finished &f : finished)
         settle(f.ticket, f.ok);
     // Nobody is left to finish these: their writes never reached a file.
-    std::vector<Waiter> waiters = std::move(m_waiters);
+    std::deque<Waiter> waiters = std::move(m_waiters);
     m_waiters.clear();
     for (Waiter &waiter : waiters) {
         if (!waiter.settled)
@@ -547,7 +546,9 @@ void PreferencesStore::onWriterEvent()
 void PreferencesStore::settle(quint64 ticket, bool ok)
 {
     for (Waiter &waiter : m_waiters) {
-        if (!waiter.settled && waiter.ticket <= ticket) {
+        if (waiter.ticket > ticket)
+            break;
+        if (!waiter.settled) {
             *waiter.result = ok;
             waiter.settled = true;
         }
@@ -557,12 +558,9 @@ void PreferencesStore::settle(quint64 ticket, bool ok)
 void PreferencesStore::resumeSettled()
 {
     const std::shared_ptr<Channel> channel = m_channel;
-    for (;;) {
-        const auto it = std::find_if(m_waiters.begin(), m_waiters.end(), [](const Waiter &w) { return w.settled; });
-        if (it == m_waiters.end())
-            return;
-        const std::coroutine_handle<> handle = it->handle;
-        m_waiters.erase(it);
+    while (!m_waiters.empty() && m_waiters.front().settled) {
+        const std::coroutine_handle<> handle = m_waiters.front().handle;
+        m_waiters.pop_front();
         handle.resume();
         // The resumed caller may have closed the store.
         if (channel->owner != this)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <coroutine>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -131,7 +132,7 @@ private:
     std::shared_ptr<detail::Channel> m_channel;
     std::thread m_writer;
     std::shared_ptr<detail::Opening> m_opening; // set while the first load runs
-    std::vector<Waiter> m_waiters;
+    std::deque<Waiter> m_waiters; // in ticket order: a caller awaits right after taking its ticket
     bool m_closing = false;
 };
 

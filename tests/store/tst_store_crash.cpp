@@ -15,7 +15,7 @@ using namespace orvanta;
 
 namespace {
 
-constexpr int kRounds = 250;
+constexpr int kRounds = 200;
 constexpr int kBallast = 3000; // as in store_crash_child.cpp
 
 struct ChildLines

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "widgets/focus_navigator.h"
+#include "widgets/rounded_texture.h"
 #include "widgets/tv_focusable_state.h"
 
 #include <QQmlComponent>
@@ -226,6 +227,25 @@ private slots:
                               << int(FocusNavigator::Left) << 0;
         QTest::newRow("nothing there") << cur << QList<QRectF>{} << int(FocusNavigator::Left) << -1;
     }
+    void coverCrop_data()
+    {
+        QTest::addColumn<QSizeF>("texture");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("same shape") << QSizeF(200, 300) << QSizeF(100, 150) << QRectF(0, 0, 1, 1);
+        QTest::newRow("wider picture: sides cut") << QSizeF(400, 200) << QSizeF(100, 100) << QRectF(0.25, 0, 0.5, 1);
+        QTest::newRow("taller picture: top and bottom cut")
+            << QSizeF(100, 400) << QSizeF(100, 200) << QRectF(0, 0.25, 1, 0.5);
+        QTest::newRow("not loaded") << QSizeF() << QSizeF(100, 100) << QRectF(0, 0, 1, 1);
+    }
+    void coverCrop()
+    {
+        QFETCH(QSizeF, texture);
+        QFETCH(QSizeF, box);
+        QFETCH(QRectF, expected);
+        QCOMPARE(RoundedTexture::coverRect(texture, box), expected);
+    }
+
     void pick()
     {
         QFETCH(QRectF, current);

@@ -27,11 +27,11 @@ TVFocusable {
             height: parent.height - texts.height
             radius: 8
             color: Theme.cardBox
-            clip: true
 
-            CoverImage {
+            RoundedCoverImage {
                 id: poster
                 anchors.fill: parent
+                radius: 8
                 source: card.pic
             }
             LoadingPulse {
@@ -52,6 +52,7 @@ TVFocusable {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 height: remarksText.implicitHeight + 20
+                radius: 8
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: "#00000000" }
                     GradientStop { position: 1.0; color: "#E6000000" }

@@ -467,7 +467,10 @@ QCoro::Task<PreferencesStore *> PreferencesStore::open()
         const std::string message = toStd(opening->error);
         throw PreferencesOpenError(message);
     }
-    co_return opening->store;
+    // A caller resumed before this one may already have closed that store.
+    if (!s_shared)
+        co_return co_await open();
+    co_return s_shared;
 }
 
 void PreferencesStore::finishOpening(detail::Loaded &loaded)

@@ -38,12 +38,26 @@ StackView {
         return open(detailPage, { videoId: String(vodId) })
     }
 
+    function openVideo(videoId, sourceIndex, episodeIndex) {
+        if (videoId === undefined || videoId === null || String(videoId).length === 0)
+            return null
+        return open(videoPage, { videoId: String(videoId), sourceIndex: sourceIndex, episodeIndex: episodeIndex })
+    }
+
     function keysRoot() {
         return stack.parent
     }
 
     Component {
         id: detailPage
-        DetailPage {}
+        DetailPage {
+            onOpenVideo: (videoId, sourceIndex, episodeIndex) => stack.openVideo(videoId, sourceIndex, episodeIndex)
+            onCloseRequested: stack.closeTop()
+        }
+    }
+
+    Component {
+        id: videoPage
+        VideoPage {}
     }
 }

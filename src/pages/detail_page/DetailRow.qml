@@ -1,0 +1,29 @@
+import QtQuick
+import Orvanta
+
+// A grey label and its light value on one line; the value is cut to fit.
+Row {
+    id: row
+    property string label
+    property string value
+    property real textSize: 13
+    property alias valueItem: valueText
+
+    Text {
+        id: labelText
+        text: row.label
+        textFormat: Text.PlainText
+        color: Theme.grey
+        font.pixelSize: row.textSize
+    }
+    Text {
+        id: valueText
+        width: Math.max(0, row.width - labelText.width)
+        text: row.value
+        textFormat: Text.PlainText
+        color: "#E0E0E0"
+        font.pixelSize: row.textSize
+        maximumLineCount: 1
+        elide: Text.ElideRight
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "common/json.h"
+#include "common/records.h"
+#include "detail_page_models.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace orvanta {
+
+// Everything the detail screen shows about one title, fetched once when the
+// screen is created, plus the selected play source.
+class DetailPageState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+
+    Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY videoIdChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString pic READ pic NOTIFY changed)
+    Q_PROPERTY(QString remarks READ remarks NOTIFY changed)
+    Q_PROPERTY(QString year READ year NOTIFY changed)
+    Q_PROPERTY(QString area READ area NOTIFY changed)
+    Q_PROPERTY(QString typeName READ typeName NOTIFY changed)
+    Q_PROPERTY(QString score READ score NOTIFY changed)
+    Q_PROPERTY(QString director READ director NOTIFY changed)
+    Q_PROPERTY(QString actors READ actors NOTIFY changed)
+    Q_PROPERTY(QString synopsis READ synopsis NOTIFY changed)
+    Q_PROPERTY(bool hasSources READ hasSources NOTIFY changed)
+    Q_PROPERTY(bool showSourceStrip READ showSourceStrip NOTIFY changed)
+    Q_PROPERTY(int selectedSourceIndex READ selectedSourceIndex NOTIFY changed)
+    Q_PROPERTY(QString widestEpisodeName READ widestEpisodeName NOTIFY changed)
+    Q_PROPERTY(SourceTabsModel *sources READ sources CONSTANT)
+    Q_PROPERTY(EpisodeListModel *episodes READ episodes CONSTANT)
+
+public:
+    explicit DetailPageState(QObject *parent = nullptr);
+
+    QString videoId() const { return m_videoId; }
+    void setVideoId(const QString &videoId);
+
+    bool isLoading() const { return m_isLoading; }
+    bool hasDetail() const { return m_detail.has_value(); }
+    QString title() const;
+    QString pic() const;
+    QString remarks() const;
+    QString year() const;
+    QString area() const;
+    QString typeName() const;
+    QString score() const;
+    QString director() const;
+    QString actors() const;
+    QString synopsis() const;
+    bool hasSources() const { return !m_sources.isEmpty(); }
+    bool showSourceStrip() const { return m_sources.size() >= 2; }
+    int selectedSourceIndex() const { return m_selectedSourceIndex; }
+    QString widestEpisodeName() const { return m_widestEpisodeName; }
+    SourceTabsModel *sources() { return &m_sourceTabs; }
+    EpisodeListModel *episodes() { return &m_episodes; }
+    const QList<PlaySource> &playSources() const { return m_sources; }
+
+    // Fetches the title; run once by the screen when it is created.
+    QCoro::Task<> fetchDetail();
+
+    Q_INVOKABLE void selectSource(int index);
+    // The play button: the selected source from its first episode.
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void openEpisode(int episodeIndex);
+
+    // A member as the screen shows it, or nothing where the screen's default
+    // applies (absent, null, or a type that holds no text).
+    static std::optional<QString> shownText(const Record &record, std::string_view key);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void changed();
+    void videoIdChanged();
+    void openVideoRequested(const QString &videoId, int sourceIndex, int episodeIndex);
+
+private:
+    QString shown(std::string_view key, const QString &fallback) const;
+    void showSource(int index);
+
+    QString m_videoId;
+    std::optional<Record> m_detail;
+    bool m_isLoading = true;
+    QList<PlaySource> m_sources;
+    int m_selectedSourceIndex = 0;
+    QString m_widestEpisodeName;
+    SourceTabsModel m_sourceTabs;
+    EpisodeListModel m_episodes;
+};
+
+} // namespace orvanta

@@ -56,6 +56,7 @@ struct Channel
     std::vector<Finished> finished;
     std::optional<Loaded> loaded;
     bool eventPosted = false;
+    bool writerIdle = false; // waiting for work: only then does a write need to wake it
 
     std::atomic<qint64> writes{0};
     std::atomic<qint64> bytes{0};
@@ -327,7 +328,9 @@ void runWriter(std::shared_ptr<Channel> channel, QString folder)
     Clock::time_point lastWriteEnd{};
     std::unique_lock lock(channel->mutex);
     for (;;) {
+        channel->writerIdle = true;
         channel->wake.wait(lock, [&] { return channel->stopping || !channel->ops.empty(); });
+        channel->writerIdle = false;
         if (channel->ops.empty())
             return;
         // Pacing: everything that arrives meanwhile joins this write. Closing skips the wait.
@@ -637,12 +640,16 @@ QCoro::Task<bool> PreferencesStore::commit(QString key, std::optional<Value> val
     if (m_closing)
         co_return false;
     quint64 ticket = 0;
+    bool wake = false;
     {
         std::lock_guard lock(m_channel->mutex);
         ticket = ++m_channel->lastTicket;
         m_channel->ops.push_back({std::move(key), std::move(value)});
+        wake = m_channel->writerIdle;
     }
-    m_channel->wake.notify_one();
+    // A writer that is busy or pacing picks the write up anyway; waking it costs a system call.
+    if (wake)
+        m_channel->wake.notify_one();
     bool ok = false;
     WriteAwaiter awaiter(this, ticket, &ok);
     co_await awaiter;

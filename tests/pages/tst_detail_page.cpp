@@ -34,7 +34,8 @@ std::string detailReply(const std::string &record)
 }
 
 // Titles for the browse screen: the video id tells the row and position.
-std::string titles(int base, int count)
+// The list without a category ends in a title that has no id.
+std::string titles(int base, int count, bool withoutId)
 {
     std::string list;
     for (int i = 0; i < count; ++i) {
@@ -42,6 +43,8 @@ std::string titles(int base, int count)
         list += (i ? "," : "") + std::string(R"({"vod_id":)") + id + R"(,"vod_name":"影片)" + id +
                 R"(","vod_pic":"","vod_remarks":"","vod_actor":""})";
     }
+    if (withoutId)
+        list += R"(,{"vod_name":"无编号","vod_pic":""})";
     return R"({"code":1,"pagecount":1,"list":[)" + list + "]}";
 }
 
@@ -125,6 +128,31 @@ class TestDetailPage : public QObject
 
     void press(int key) { QTest::keyClick(m_window, Qt::Key(key)); }
 
+    // Whether the focused tile lies inside every list or grid around it: a
+    // person sees that before pressing the next key.
+    bool focusInView() const
+    {
+        QQuickItem *tile = m_window->activeFocusItem();
+        if (!tile)
+            return true;
+        // The tile's own place, without its focus growth.
+        const QRectF r(tile->x(), tile->y(), tile->width(), tile->height());
+        for (QQuickItem *p = tile->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            const QRectF inside = p->mapRectFromItem(tile->parentItem(), r);
+            if (inside.left() < -0.5 || inside.top() < -0.5 || inside.right() > p->width() + 0.5 ||
+                inside.bottom() > p->height() + 0.5)
+                return false;
+        }
+        return true;
+    }
+    [[nodiscard]] bool pressAndLook(int key)
+    {
+        press(key);
+        return QTest::qWaitFor([this] { return focusInView(); }, 3000);
+    }
+
     void focusNamed(const QString &name)
     {
         QQuickItem *tile = findItem(top(), name);
@@ -144,7 +172,7 @@ private slots:
             if (request.value(QStringLiteral("ac")) != QLatin1String("videolist"))
                 return std::nullopt;
             const int type = request.value(QStringLiteral("t")).toInt();
-            return FixtureServer::json(titles(1000 + type * 100, 8));
+            return FixtureServer::json(titles(1000 + type * 100, 8, type == 0));
         });
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -162,6 +190,51 @@ private slots:
     }
 
     void cleanup() { closeAll(); }
+
+    // Every opener on the browse screen passes the title's id as text; a
+    // card without one opens nothing.
+    void openers_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("videoId");
+        QTest::newRow("featured play button") << "featuredPlay" << -1 << "1000";
+        QTest::newRow("featured details button") << "featuredDetails" << -1 << "1000";
+        QTest::newRow("first hot card") << "homeRow_正在热播" << 0 << "1000";
+        QTest::newRow("fourth film card") << "homeRow_最新电影" << 3 << "1103";
+        QTest::newRow("card without an id") << "homeRow_正在热播" << 8 << "";
+    }
+    void openers()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, index);
+        QFETCH(QString, videoId);
+        QQuickItem *tile = findItem(m_window->contentItem(), row);
+        QVERIFY(tile);
+        if (index >= 0) {
+            // Along the row with the arrows, which builds cards as it scrolls.
+            FocusNavigator::instance()->focusTile(FocusNavigator::tiles(tile).value(0));
+            for (int i = 0; i < index; ++i)
+                QVERIFY(pressAndLook(Qt::Key_Right));
+            tile = m_window->activeFocusItem();
+            QCOMPARE(tile->property("name").toString(), videoId.isEmpty() ? QStringLiteral("无编号") : "影片" + videoId);
+        } else {
+            FocusNavigator::instance()->focusTile(tile);
+        }
+        QCOMPARE(m_window->activeFocusItem(), tile);
+        m_server.setReply("detail", FixtureServer::json(detailReply(kTitle)));
+        const size_t before = m_server.requests(QStringLiteral("detail")).size();
+        press(Qt::Key_Return);
+        if (videoId.isEmpty()) {
+            QCOMPARE(depth(), 1);
+            QCOMPARE(m_window->activeFocusItem(), tile);
+            return;
+        }
+        QTRY_VERIFY(top()->objectName() == QLatin1String("detailPage") && settled());
+        QCOMPARE(top()->property("videoId").toString(), videoId);
+        QTRY_COMPARE(m_server.requests(QStringLiteral("detail")).size(), before + 1);
+        QCOMPARE(m_server.requests(QStringLiteral("detail")).back().value(QStringLiteral("ids")), videoId);
+    }
 
     void sourceLabels_data()
     {
@@ -405,17 +478,12 @@ private slots:
         while (rowOf(findItem(page, QStringLiteral("episode_%1").arg(columns))) == rowOf(m_window->activeFocusItem()))
             ++columns;
         QVERIFY(columns > 1);
-        const auto inView = [&](QQuickItem *tile) {
-            const QRectF r = grid->mapRectFromItem(tile, QRectF(0, 0, tile->width(), tile->height()));
-            return r.top() >= 0 && r.bottom() <= grid->height();
-        };
         int expected = 0;
         for (int step = 0; step < 30; ++step) {
-            press(Qt::Key_Down);
+            // Each step scrolls the grid until the focused tile is inside it.
+            QVERIFY(pressAndLook(Qt::Key_Down));
             expected += columns;
             QCOMPARE(focusedName(), QStringLiteral("episode_%1").arg(expected));
-            // Each step scrolls the grid until the focused tile is inside it.
-            QTRY_VERIFY(inView(m_window->activeFocusItem()));
         }
         QVERIFY(grid->property("contentY").toReal() > 0);
         press(Qt::Key_Return);

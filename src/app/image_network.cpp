@@ -24,7 +24,12 @@ protected:
     {
         if (!platform::isWebAddress(request.url()))
             return QNetworkAccessManager::createRequest(op, QNetworkRequest(QUrl(QStringLiteral("blocked:"))), data);
-        return QNetworkAccessManager::createRequest(op, request, data);
+        // Qt's image loader asks for HTTP pipelining; servers that answer
+        // pipelined requests out of step hand each card its neighbour's
+        // poster, so every picture gets a request of its own.
+        QNetworkRequest unpipelined(request);
+        unpipelined.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
+        return QNetworkAccessManager::createRequest(op, unpipelined, data);
     }
 };
 

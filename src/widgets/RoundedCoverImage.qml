@@ -5,7 +5,7 @@ import Orvanta
 // offscreen layer: the hidden image only decodes, the node draws it clipped.
 Item {
     id: root
-    property alias source: image.source
+    property alias source: image.address
     readonly property alias status: image.status
     property real radius: 8
 

@@ -186,14 +186,29 @@ private slots:
         QCOMPARE(keysOf(reply), QStringLiteral("data"));
     }
 
-    void redirectLoopFails()
+    void redirectLimit_data()
     {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("five redirects are followed") << 5 << true;
+        QTest::newRow("a sixth is not") << 6 << false;
+        QTest::newRow("a loop ends") << 1000 << false;
+    }
+    void redirectLimit()
+    {
+        QFETCH(int, hops);
+        QFETCH(bool, followed);
+        server->setHandler([hops](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
+            const int hop = r.value("hop").toInt();
+            if (hop >= hops)
+                return FixtureServer::json(R"({"data":{}})");
+            return FixtureServer::Reply{302, "", "text/html", 0,
+                                        "/api.php/provide/vod?ac=config&hop=" + std::to_string(hop + 1)};
+        });
         ConsoleCapture console;
-        server->setReply("config", {302, "", "text/html", 0, "/api.php/provide/vod?ac=config"});
         const json::object reply = runTask(Api::getConfig());
-        QVERIFY(reply.empty());
-        QCOMPARE(console.linesStartingWith("Network Error (config): ").size(), 1);
-        QVERIFY2(server->requestCount() <= 6, qPrintable(QString::number(server->requestCount())));
+        QCOMPARE(!reply.empty(), followed);
+        QCOMPARE(console.linesStartingWith("Network Error (config): ").size(), followed ? 0 : 1);
     }
 
     void detailShapes_data()

@@ -53,7 +53,7 @@ Rectangle {
         CoverImage {
             objectName: "detailBackdrop"
             anchors.fill: parent
-            source: detailState.pic
+            address: detailState.pic
             verticalAlignment: Image.AlignTop
             opacity: 0.2
         }
@@ -100,7 +100,7 @@ Rectangle {
                     CoverImage {
                         objectName: "detailPoster"
                         anchors.fill: parent
-                        source: detailState.pic
+                        address: detailState.pic
                     }
                 }
             }

@@ -54,7 +54,7 @@ Item {
             objectName: "backdrop"
             anchors.fill: parent
             visible: area.browse.hasFeatured
-            source: area.browse.hasFeatured ? area.browse.featured.pic : ""
+            address: area.browse.hasFeatured ? area.browse.featured.pic : ""
             verticalAlignment: Image.AlignTop
             horizontalAlignment: Image.AlignHCenter
             opacity: 0.4

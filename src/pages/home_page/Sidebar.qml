@@ -10,8 +10,17 @@ Rectangle {
     width: 130
     color: Theme.sidebar
 
+    // Entries scrolled up pass under the logo rather than over it.
+    Rectangle {
+        z: 1
+        width: parent.width
+        height: header.y + header.height + 30
+        color: Theme.sidebar
+    }
+
     Column {
         id: header
+        z: 1
         anchors.top: parent.top
         anchors.topMargin: 30
         anchors.horizontalCenter: parent.horizontalCenter

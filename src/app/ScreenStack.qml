@@ -11,6 +11,10 @@ StackView {
     property var returnFocus: []
 
     function open(component, properties) {
+        // A second click on the screen still sliding away must not open a
+        // second screen.
+        if (stack.busy)
+            return null
         const saved = stack.returnFocus.slice(0, stack.depth - 1)
         saved.push(stack.Window.activeFocusItem)
         stack.returnFocus = saved

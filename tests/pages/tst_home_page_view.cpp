@@ -187,6 +187,21 @@ private slots:
         QVERIFY(!visibleTexts().contains("网络连接困难"));
     }
 
+    void aSecondOpenDuringTheTransitionIsIgnored()
+    {
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        QObject *screens = window->findChild<QObject *>("screens");
+        QVERIFY(screens);
+        QVariant first, second;
+        QMetaObject::invokeMethod(screens, "openDetail", Q_RETURN_ARG(QVariant, first), Q_ARG(QVariant, "100"));
+        QMetaObject::invokeMethod(screens, "openDetail", Q_RETURN_ARG(QVariant, second), Q_ARG(QVariant, "101"));
+        QVERIFY(!first.isNull());
+        QVERIFY(second.isNull() || !second.value<QObject *>());
+        QTRY_COMPARE(screens->property("busy").toBool(), false);
+        QCOMPARE(screens->property("depth").toInt(), 2);
+    }
+
     void pageButtonsWithoutPages()
     {
         server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {

@@ -105,9 +105,9 @@ encode_media() {
         "clip4 8 660 life mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00"
         "long 60 220 testsrc2"
     )
-    local pids=() spec
-    for spec in "${clips[@]}"; do
-        read -r name seconds tone source options <<<"$spec"
+    local pids=() clip
+    for clip in "${clips[@]}"; do
+        read -r name seconds tone source options <<<"$clip"
         (
             ffmpeg -hide_banner -loglevel error -nostdin -y \
                 -f lavfi -t "$seconds" -i "$source=size=320x180:rate=25${options:+:$options}" \

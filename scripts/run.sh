@@ -11,7 +11,8 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
 fi
 "$here/setup.sh"
 cd "$root"
-cmake --build build/dev --parallel "$(nproc)"
+# Only what the run needs; the tests build with scripts/test.sh.
+cmake --build build/dev --parallel "$(nproc)" --target orvanta demo_catalogue
 
 # The demo catalogue: content drawn once into demo-data/, then served on a
 # free loopback port for as long as the program runs.

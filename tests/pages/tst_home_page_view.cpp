@@ -119,7 +119,7 @@ private slots:
         QTRY_COMPARE(state->isLoading(), false);
         QCOMPARE(state->selectedIndex(), 1);
         QCOMPARE(server->requests().size(), size_t(1));
-        const auto &request = server->requests().front();
+        const auto request = server->requests().front();
         QCOMPARE(request.keys().join(','), QStringLiteral("ac,at,t_rnd,pg,num,pagesize,t,by"));
         QCOMPARE(request.value("t"), QStringLiteral("1"));
         QCOMPARE(request.value("by"), QStringLiteral("time"));

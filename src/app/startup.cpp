@@ -124,7 +124,6 @@ int run(int &argc, char **argv)
                                                                                           const QUrl &url) {
         if (!object) {
             console::line(QStringLiteral("Could not create the main window from ") + url.toString());
-            QCoreApplication::exit(1);
             return;
         }
         if (auto *window = qobject_cast<QQuickWindow *>(object)) {
@@ -141,6 +140,8 @@ int run(int &argc, char **argv)
         }
     });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
     return app.exec();
 }
 

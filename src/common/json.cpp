@@ -2,6 +2,9 @@
 
 #include <QLocale>
 
+#include <cmath>
+#include <limits>
+
 namespace orvanta {
 
 QString toQString(std::string_view text)

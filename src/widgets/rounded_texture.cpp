@@ -5,7 +5,9 @@
 #include <QSGTextureMaterial>
 #include <QSGTextureProvider>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace orvanta {
 
@@ -93,7 +95,7 @@ QSGNode *RoundedTexture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const QPointF centres[4] = {{w - r, r}, {w - r, h - r}, {r, h - r}, {r, r}};
     for (int corner = 0; corner < 4; ++corner) {
         for (int s = 0; s <= kCornerSegments; ++s) {
-            const qreal angle = (corner * 90.0 - 90.0 + 90.0 * s / kCornerSegments) * M_PI / 180.0;
+            const qreal angle = (corner * 90.0 - 90.0 + 90.0 * s / kCornerSegments) * std::numbers::pi / 180.0;
             outline.append(centres[corner] + QPointF(r * std::cos(angle), r * std::sin(angle)));
         }
     }

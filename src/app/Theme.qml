@@ -4,14 +4,11 @@ import QtQuick
 // The program-wide palette and font choices.
 QtObject {
     readonly property color primary: "#F44336"
-    readonly property color primaryLight: "#E57373"
-    readonly property color primaryDark: "#D32F2F"
     readonly property color background: "#000000"
     readonly property color bodyText: "#B3FFFFFF"
     readonly property color amber: "#FFC107"
     readonly property color grey: "#9E9E9E"
     readonly property color sidebar: "#151515"
     readonly property color cardBox: "#212121"
-    readonly property int themeAnimationMs: 200
     readonly property string iconFont: "Material Icons"
 }

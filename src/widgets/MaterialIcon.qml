@@ -6,7 +6,7 @@ Text {
     property real size: 24
 
     text: Icons.glyph(name)
-    font.family: "Material Icons"
+    font.family: Theme.iconFont
     font.pixelSize: size
     renderType: Text.QtRendering
     horizontalAlignment: Text.AlignHCenter

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace orvanta::media {
+
+// One media address and the HTTP header fields every request for it carries,
+// in the order they are sent.
+struct MediaItem
+{
+    QString url;
+    QList<QPair<QString, QString>> headers;
+};
+
+// Plays one item at a time. Operations reach the engine in call order and
+// never block the UI thread; every value below is cached from the engine's own
+// notifications, so reading it costs nothing.
+class MediaEngine : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(bool completed READ completed NOTIFY completedChanged)
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+
+public:
+    using QObject::QObject;
+    ~MediaEngine() override = default;
+
+    bool buffering() const { return m_buffering; }
+    double position() const { return m_position; }
+    bool playing() const { return m_playing; }
+    // 0 while unknown.
+    double duration() const { return m_duration; }
+    bool completed() const { return m_completed; }
+    int volume() const { return m_volume; }
+    bool muted() const { return m_muted; }
+
+    // Completes when playback has stopped and the item is dropped.
+    virtual QCoro::Task<> stop() = 0;
+    // Completes when the engine has accepted the item; playback then starts
+    // by itself. Returns an empty text on success, else the engine's error.
+    virtual QCoro::Task<QString> open(MediaItem item) = 0;
+    virtual void seek(double seconds) = 0;
+    virtual void togglePause() = 0;
+    // Asks the engine; the cached value follows its notification.
+    virtual void setVolume(int volume) = 0;
+    virtual void setMuted(bool muted) = 0;
+    // Frees the engine; no notification and no operation reaches it after.
+    virtual void release() = 0;
+
+signals:
+    // Notifications in the order a player subscribes to them.
+    void errorOccurred(const QString &message);
+    void completedChanged(bool completed);
+    void bufferingChanged(bool buffering);
+    void positionChanged(double seconds);
+    void playingChanged(bool playing);
+    void durationChanged(double seconds);
+    void volumeChanged(int volume);
+    void mutedChanged(bool muted);
+
+protected:
+    // For implementations: store a value from the engine and notify.
+    void updateBuffering(bool value);
+    void updatePosition(double value);
+    void updatePlaying(bool value);
+    void updateDuration(double value);
+    void updateCompleted(bool value);
+    void updateVolume(int value);
+    void updateMuted(bool value);
+
+private:
+    bool m_buffering = false;
+    double m_position = 0;
+    bool m_playing = false;
+    double m_duration = 0;
+    bool m_completed = false;
+    int m_volume = 100;
+    bool m_muted = false;
+};
+
+// Makes the engine a player screen uses; tests install a fake.
+using EngineFactory = std::function<std::unique_ptr<MediaEngine>()>;
+std::unique_ptr<MediaEngine> createEngine();
+void setEngineFactory(EngineFactory factory);
+
+} // namespace orvanta::media

@@ -20,6 +20,12 @@ ApplicationWindow {
     Material.foreground: Theme.bodyText
     Material.background: Theme.background
 
+    Binding {
+        target: Theme
+        property: "windowHeight"
+        value: root.height
+    }
+
     function isTextInput(item) {
         return item !== null && item.hasOwnProperty("cursorPosition")
     }

@@ -6,7 +6,7 @@ import Orvanta
 Rectangle {
     id: page
     objectName: "homePage"
-    color: "black"
+    color: Theme.background
 
     property alias browse: homeState
     signal openTitle(string vodId)

@@ -1,3 +1,4 @@
+#include "app/navigator.h"
 #include "app/startup.h"
 #include "common/api.h"
 #include "pages/detail_page/detail_page_state.h"
@@ -84,7 +85,7 @@ class TestDetailPage : public QObject
 
     void openDetail(const QString &videoId)
     {
-        QMetaObject::invokeMethod(m_screens, "openDetail", Q_ARG(QVariant, videoId));
+        Navigator::instance()->openDetail(videoId);
     }
 
     // Opens a title with this record and waits until it is shown.
@@ -105,7 +106,7 @@ class TestDetailPage : public QObject
     void closeAll()
     {
         while (depth() > 1)
-            QMetaObject::invokeMethod(m_screens, "closeTop");
+            Navigator::instance()->back();
         QTest::qWaitFor([this] { return settled(); }, 5000);
     }
 

@@ -1,3 +1,4 @@
+#include "app/navigator.h"
 #include "app/startup.h"
 #include "common/api.h"
 #include "pages/home_page/home_page_state.h"
@@ -166,11 +167,8 @@ private slots:
         QTRY_COMPARE(state->isLoading(), false);
         QObject *screens = window->findChild<QObject *>("screens");
         QVERIFY(screens);
-        QVariant first, second;
-        QMetaObject::invokeMethod(screens, "openDetail", Q_RETURN_ARG(QVariant, first), Q_ARG(QVariant, "100"));
-        QMetaObject::invokeMethod(screens, "openDetail", Q_RETURN_ARG(QVariant, second), Q_ARG(QVariant, "101"));
-        QVERIFY(!first.isNull());
-        QVERIFY(second.isNull() || !second.value<QObject *>());
+        QVERIFY(Navigator::instance()->openDetail(QStringLiteral("100")));
+        QVERIFY(!Navigator::instance()->openDetail(QStringLiteral("101")));
         QTRY_COMPARE(screens->property("busy").toBool(), false);
         QCOMPARE(screens->property("depth").toInt(), 2);
     }

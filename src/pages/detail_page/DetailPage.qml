@@ -12,8 +12,6 @@ Rectangle {
 
     property string videoId
     property alias detail: detailState
-    signal openVideo(string videoId, int sourceIndex, int episodeIndex)
-    signal closeRequested()
 
     readonly property real w: width
     // Room around scrolling tiles for their focus growth and glow.
@@ -28,7 +26,6 @@ Rectangle {
         id: detailState
         objectName: "detailState"
         videoId: page.videoId
-        onOpenVideoRequested: (videoId, sourceIndex, episodeIndex) => page.openVideo(videoId, sourceIndex, episodeIndex)
     }
 
     LoadingPulse {
@@ -112,7 +109,7 @@ Rectangle {
                 text: "返回首页"
                 textSize: Theme.text(14.4)
                 paddingH: Theme.u(8)
-                onActivate: page.closeRequested()
+                onActivate: Navigator.back()
             }
         }
 

@@ -7,7 +7,6 @@ import Orvanta
 Item {
     id: area
     required property HomePageState browse
-    signal openTitle(string vodId)
 
     readonly property int view: browse.view
 
@@ -88,7 +87,6 @@ Item {
                     visible: area.browse.selectedIndex === 0
                     browse: area.browse
                     windowHeight: area.height
-                    onOpen: vodId => area.openTitle(vodId)
                 }
                 Repeater {
                     model: area.browse.selectedIndex === 0 ? area.browse.homeRows : null
@@ -125,7 +123,7 @@ Item {
                             delegate: VideoCard {
                                 width: Theme.u(280)
                                 height: ListView.view.height
-                                onOpen: vodId => area.openTitle(vodId)
+                                onOpen: vodId => Navigator.openDetail(vodId)
                             }
                         }
                     }
@@ -166,7 +164,7 @@ Item {
                                 width: gridBox.tileWidth
                                 height: gridBox.tileWidth / 0.58
                                 isLarge: true
-                                onOpen: vodId => area.openTitle(vodId)
+                                onOpen: vodId => Navigator.openDetail(vodId)
                             }
                         }
                     }

@@ -7,7 +7,6 @@ Item {
     id: block
     required property HomePageState browse
     required property real windowHeight
-    signal open(string vodId)
 
     readonly property var featured: browse.featured
     readonly property bool present: browse.hasFeatured
@@ -16,7 +15,7 @@ Item {
 
     function openFeatured() {
         if (block.featured.hasId)
-            block.open(block.featured.vodId)
+            Navigator.openDetail(block.featured.vodId)
     }
 
     Column {

@@ -9,15 +9,12 @@ Rectangle {
     color: Theme.background
 
     property alias browse: homeState
-    signal openTitle(string vodId)
-    signal openSearch()
-    signal openHistory()
 
     HomePageState {
         id: homeState
         objectName: "homePageState"
-        onSearchRequested: page.openSearch()
-        onHistoryRequested: page.openHistory()
+        onSearchRequested: Navigator.openSearch()
+        onHistoryRequested: Navigator.openHistory()
     }
 
     ContentArea {
@@ -26,7 +23,6 @@ Rectangle {
         width: parent.width - sidebar.width
         height: parent.height
         browse: homeState
-        onOpenTitle: vodId => page.openTitle(vodId)
     }
 
     // Above the content, so that a row scrolled to the left passes under it.

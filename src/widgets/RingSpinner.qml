@@ -17,7 +17,7 @@ Item {
         ShapePath {
             strokeColor: root.color
             strokeWidth: root.stroke
-            fillColor: "transparent"
+            fillColor: Theme.clear
             capStyle: ShapePath.RoundCap
             PathAngleArc {
                 centerX: root.size / 2

@@ -640,7 +640,8 @@ private slots:
         QVERIFY(page);
         m_window->resize(size);
         QTRY_COMPARE(page->size(), QSizeF(size));
-        QCOMPARE(test::textsBelow(page, test::minimumTextPixels(size.height())), QStringList{});
+        const QStringList tooSmall = test::textsBelow(page, test::minimumTextPixels(size.height()));
+        QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral(", "))));
 
         const QRectF window(QPointF(0, 0), QSizeF(size));
         const auto sceneRect = [&](const char *name) {

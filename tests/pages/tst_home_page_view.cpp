@@ -204,7 +204,8 @@ private slots:
         state->activateMenuEntry(menuEntry);
         QTRY_VERIFY(visibleTexts().contains(shows));
         QTRY_COMPARE(state->isLoading(), false);
-        QCOMPARE(test::textsBelow(window->contentItem(), test::minimumTextPixels(size.height())), QStringList{});
+        const QStringList tooSmall = test::textsBelow(window->contentItem(), test::minimumTextPixels(size.height()));
+        QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral(", "))));
     }
 
     void pageButtonsWithoutPages()

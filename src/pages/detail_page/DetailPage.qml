@@ -310,7 +310,9 @@ Rectangle {
                         Math.max(Theme.u(72), widestLabel.advanceWidth + page.bodySize * 2.4)))
                     x: -page.focusRoom
                     anchors.top: sourceStrip.visible ? sourceStrip.bottom : episodeHeading.bottom
-                    anchors.topMargin: (sourceStrip.visible ? Theme.u(7.2) : Theme.u(10.8)) - page.focusRoom
+                    // The strip's room below its tabs counts towards the gap.
+                    anchors.topMargin: sourceStrip.visible ? page.gap + Theme.u(7.2) - 2 * page.focusRoom
+                                                           : Theme.u(10.8) - page.focusRoom
                     anchors.bottom: parent.bottom
                     width: parent.width + 2 * page.focusRoom
                     clip: true

@@ -29,7 +29,7 @@ QString textOf(const json::value &value)
         return QString::number(value.get_uint64());
     case json::kind::double_: {
         const double d = value.get_double();
-        if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
+        if (std::abs(d) < 9.0e15 && d == std::trunc(d))
             return QString::number(qint64(d));
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
@@ -74,7 +74,7 @@ std::optional<qint64> integerOf(const json::value &value)
         return qint64(value.get_uint64());
     case json::kind::double_: {
         const double d = value.get_double();
-        if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
+        if (std::abs(d) < 9.0e15 && d == std::trunc(d))
             return qint64(d);
         return std::nullopt;
     }
@@ -92,6 +92,16 @@ std::optional<qint64> integerOf(const json::object &object, std::string_view key
 {
     const json::value *v = member(object, key);
     return v ? integerOf(*v) : std::nullopt;
+}
+
+std::optional<qint64> truncatedInteger(double value)
+{
+    // Both bounds are powers of two, so exact as doubles; NaN fails both.
+    constexpr double lowest = -9223372036854775808.0;
+    constexpr double pastHighest = 9223372036854775808.0;
+    if (value >= lowest && value < pastHighest)
+        return qint64(value);
+    return std::nullopt;
 }
 
 json::value parseJson(std::string_view text, boost::system::error_code &error)

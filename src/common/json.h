@@ -36,6 +36,10 @@ std::optional<qint64> integerOf(const json::object &object, std::string_view key
 
 const json::value *member(const json::object &object, std::string_view key);
 
+// The double truncated to a whole number, when that number fits a qint64;
+// nothing for NaN, infinities and anything else out of range.
+std::optional<qint64> truncatedInteger(double value);
+
 // Parses text as JSON with a depth bound well above any real reply.
 json::value parseJson(std::string_view text, boost::system::error_code &error);
 json::value parseJson(const QString &text, boost::system::error_code &error);

@@ -11,9 +11,10 @@ namespace orvanta::store {
 
 namespace {
 
+// Fraction dropped; NaN, negative times and times no qint64 holds count as 0.
 qint64 wholeSeconds(double seconds)
 {
-    return std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
+    return seconds > 0 ? truncatedInteger(seconds).value_or(0) : 0;
 }
 
 // Positions are written as integers; a number of another form still counts.

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -119,6 +120,99 @@ json::value parseJson(const QString &text, boost::system::error_code &error)
 std::string serialize(const json::value &value)
 {
     return json::serialize(value);
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+size_t skipSpace(std::string_view text, size_t i)
+{
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    return i;
+}
+
+// From an opening quote to just past its closing quote.
+size_t skipString(std::string_view text, size_t i)
+{
+    for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\')
+            ++i;
+    }
+    return std::min(i + 1, text.size());
+}
+
+size_t skipValue(std::string_view text, size_t i)
+{
+    if (i >= text.size())
+        return i;
+    if (text[i] == '"')
+        return skipString(text, i);
+    if (text[i] == '{' || text[i] == '[') {
+        int depth = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '"') {
+                i = skipString(text, i);
+                continue;
+            }
+            ++i;
+            if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                break;
+        }
+        return i;
+    }
+    while (i < text.size() && !isSpace(text[i]) && text[i] != ',' && text[i] != '}' && text[i] != ']')
+        ++i;
+    return i;
+}
+
+std::string decodedKey(std::string_view keyText)
+{
+    if (keyText.size() < 2)
+        return {};
+    if (keyText.find('\\') == std::string_view::npos)
+        return std::string(keyText.substr(1, keyText.size() - 2));
+    boost::system::error_code error;
+    const json::value key = json::parse(keyText, error);
+    return !error && key.is_string() ? std::string(key.get_string()) : std::string();
+}
+
+} // namespace
+
+std::vector<RawItem> rawItems(std::string_view text)
+{
+    std::vector<RawItem> items;
+    size_t i = skipSpace(text, 0);
+    if (i >= text.size() || (text[i] != '{' && text[i] != '['))
+        return items;
+    const bool object = text[i] == '{';
+    i = skipSpace(text, i + 1);
+    while (i < text.size() && text[i] != '}' && text[i] != ']') {
+        RawItem item;
+        if (object) {
+            const size_t end = skipString(text, i);
+            item.keyText = text.substr(i, end - i);
+            item.key = decodedKey(item.keyText);
+            i = skipSpace(text, end);
+            i = skipSpace(text, i + 1); // past the colon
+        }
+        const size_t end = skipValue(text, i);
+        item.text = text.substr(i, end - i);
+        items.push_back(std::move(item));
+        i = skipSpace(text, end);
+        if (i < text.size() && text[i] == ',')
+            i = skipSpace(text, i + 1);
+        else
+            break;
+    }
+    return items;
 }
 
 } // namespace orvanta

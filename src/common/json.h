@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -45,5 +46,19 @@ json::value parseJson(std::string_view text, boost::system::error_code &error);
 json::value parseJson(const QString &text, boost::system::error_code &error);
 
 std::string serialize(const json::value &value);
+
+// One member of an object, or one element of an array, exactly as it stands
+// in the text it was scanned from.
+struct RawItem
+{
+    std::string key; // the member's name, decoded; empty for array elements
+    std::string_view keyText; // the name as written, quotes included
+    std::string_view text; // the value as written
+};
+
+// The members or elements of the object or array `text` holds, in order.
+// `text` must already have parsed as JSON. A parsed value keeps only what a
+// double holds; this keeps the digits, for values that are passed on unread.
+std::vector<RawItem> rawItems(std::string_view text);
 
 } // namespace orvanta

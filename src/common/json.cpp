@@ -40,7 +40,7 @@ QString textOf(const json::value &value)
         return {};
     case json::kind::array:
     case json::kind::object:
-        return toQString(json::serialize(value));
+        return toQString(orvanta::serialize(value));
     }
     return {};
 }
@@ -117,9 +117,70 @@ json::value parseJson(const QString &text, boost::system::error_code &error)
     return parseJson(toStd(text), error);
 }
 
+namespace {
+
+bool holdsNonFinite(const json::value &value);
+
+bool holdsNonFinite(const json::object &object)
+{
+    return std::any_of(object.begin(), object.end(), [](const auto &m) { return holdsNonFinite(m.value()); });
+}
+
+bool holdsNonFinite(const json::value &value)
+{
+    switch (value.kind()) {
+    case json::kind::double_:
+        return !std::isfinite(value.get_double());
+    case json::kind::array:
+        return std::any_of(value.get_array().begin(), value.get_array().end(),
+                           [](const json::value &v) { return holdsNonFinite(v); });
+    case json::kind::object:
+        return holdsNonFinite(value.get_object());
+    default:
+        return false;
+    }
+}
+
+void nullNonFinite(json::value &value)
+{
+    switch (value.kind()) {
+    case json::kind::double_:
+        if (!std::isfinite(value.get_double()))
+            value = nullptr;
+        break;
+    case json::kind::array:
+        for (json::value &v : value.get_array())
+            nullNonFinite(v);
+        break;
+    case json::kind::object:
+        for (auto &m : value.get_object())
+            nullNonFinite(m.value());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+// Boost writes an infinity as the bare word Infinity, which no parser (Boost
+// included) reads back; JavaScript's JSON.stringify makes it null, and so do we.
 std::string serialize(const json::value &value)
 {
-    return json::serialize(value);
+    if (!holdsNonFinite(value))
+        return json::serialize(value);
+    json::value copy = value;
+    nullNonFinite(copy);
+    return json::serialize(copy);
+}
+
+std::string serialize(const json::object &object)
+{
+    if (!holdsNonFinite(object))
+        return json::serialize(object);
+    json::value copy = object;
+    nullNonFinite(copy);
+    return json::serialize(copy);
 }
 
 namespace {

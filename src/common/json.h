@@ -45,7 +45,11 @@ std::optional<qint64> truncatedInteger(double value);
 json::value parseJson(std::string_view text, boost::system::error_code &error);
 json::value parseJson(const QString &text, boost::system::error_code &error);
 
+// Compact JSON that every parser reads back: an infinite or NaN double, which
+// JSON cannot spell, is written as null. Call it as orvanta::serialize:
+// argument lookup also finds Boost's own, which writes the bare word Infinity.
 std::string serialize(const json::value &value);
+std::string serialize(const json::object &object);
 
 // One member of an object, or one element of an array, exactly as it stands
 // in the text it was scanned from.

@@ -129,6 +129,30 @@ private slots:
         QCOMPARE(videoIdOf(v.as_object()), expected);
     }
 
+    // Whatever a parsed reply holds, what we write parses again.
+    void serializedTextParses_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("beyond double range") << "[1e400,-1e400]" << "[null,null]";
+        QTest::newRow("nested") << R"({"a":{"b":[1,1e400]},"c":"1e400"})" << R"({"a":{"b":[1,null]},"c":"1e400"})";
+        QTest::newRow("finite numbers untouched") << "[7,1e300,-0.5]" << "[7,1E300,-5E-1]";
+    }
+    void serializedTextParses()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        boost::system::error_code ec;
+        const json::value value = parseJson(json, ec);
+        QVERIFY(!ec);
+        const std::string text = orvanta::serialize(value);
+        QCOMPARE(toQString(text), expected);
+        if (value.is_object())
+            QCOMPARE(toQString(orvanta::serialize(value.get_object())), expected);
+        parseJson(text, ec);
+        QVERIFY(!ec);
+    }
+
     void integersFromNumbersOrText_data()
     {
         QTest::addColumn<QString>("json");

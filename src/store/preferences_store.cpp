@@ -1,12 +1,10 @@
 #include "preferences_store.h"
 
 #include "common/json.h"
-#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <atomic>
@@ -275,14 +273,7 @@ void PreferencesStore::setFolder(const QString &folder)
 
 QString PreferencesStore::folder()
 {
-    if (!s_folder.isEmpty())
-        return s_folder;
-    if (const auto &paths = platform::services().pathProvider) {
-        const QString dir = paths->appDataDir();
-        if (!dir.isEmpty())
-            return dir;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return s_folder;
 }
 
 void PreferencesStore::closeShared()

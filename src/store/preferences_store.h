@@ -55,11 +55,11 @@ public:
     static constexpr auto kKeyPrefix = PreferencesFile::kKeyPrefix;
 
     // The one store of the process; the first open loads the file. Throws
-    // PreferencesOpenError when the folder cannot be created; a failed open is
-    // not remembered, the next one tries again.
+    // PreferencesOpenError when no folder was set or it cannot be created; a
+    // failed open is not remembered, the next one tries again.
     static QCoro::Task<PreferencesStore *> open();
 
-    // Where the next first open looks. Empty: the platform's app-data folder.
+    // Where the next first open keeps the file; start-up sets it.
     static void setFolder(const QString &folder);
     static QString folder();
 

@@ -1,12 +1,33 @@
+#include "app/startup.h"
 #include "platform/libmpv_loader.h"
 #include "platform/platform.h"
+#include "store/preferences_store.h"
 #include "support/console_capture.h"
+#include "support/run_task.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvanta;
 using namespace orvanta::platform;
 using orvanta::test::ConsoleCapture;
+using orvanta::test::runTask;
+
+namespace {
+
+class FolderPaths final : public PathProvider
+{
+public:
+    explicit FolderPaths(QString dir) : m_dir(std::move(dir)) {}
+    QString appDataDir() const override { return m_dir; }
+    QString cacheDir() const override { return m_dir + QStringLiteral("/cache"); }
+
+private:
+    QString m_dir;
+};
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -91,10 +112,49 @@ private slots:
     void defaultRegistrationsInOrder()
     {
         QStringList names;
-        for (const auto &r : defaultRegistrations())
+        for (const auto &r : defaultRegistrations({app::preferencesStoreRegistration()}))
             names << r.name;
         QCOMPARE(names, (QStringList{"application version reader", "path provider", "preferences store",
                                      "URL opener", "wake lock"}));
+    }
+
+    // The store keeps its file where the path provider says, and nowhere else.
+    void preferencesStoreTakesTheAppDataFolder_data()
+    {
+        QTest::addColumn<QString>("appData"); // "-": no path provider; relative to a fresh folder
+        QTest::addColumn<QString>("failure"); // in the console line, empty when it registers
+        QTest::newRow("folder made when missing") << "Orvanta/Orvanta" << "";
+        QTest::newRow("no path provider") << "-" << "no path provider";
+        QTest::newRow("a file where the folder should be") << "blocker/Orvanta" << "cannot create the folder";
+    }
+    void preferencesStoreTakesTheAppDataFolder()
+    {
+        QFETCH(QString, appData);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        const QString folder = dir.filePath(appData);
+        if (appData == QLatin1String("-"))
+            services().pathProvider.reset();
+        else
+            services().pathProvider = std::make_unique<FolderPaths>(folder);
+        store::PreferencesStore::setFolder({});
+        ConsoleCapture console;
+
+        QCOMPARE(registerAll({app::preferencesStoreRegistration()}), failure.isEmpty() ? 0 : 1);
+        services().pathProvider.reset();
+        if (!failure.isEmpty()) {
+            QCOMPARE(console.lines().size(), 1);
+            QVERIFY(console.lines().front().contains(failure));
+            QVERIFY_THROWS_EXCEPTION(store::PreferencesOpenError, runTask(store::PreferencesStore::open()));
+            return;
+        }
+        store::PreferencesStore *store = runTask(store::PreferencesStore::open());
+        QVERIFY(runTask(store->writeInt(QStringLiteral("a"), 1)));
+        store::PreferencesStore::closeShared();
+        store::PreferencesStore::setFolder({});
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/preferences.json")));
     }
 
     void onlyWebAddressesOpen_data()

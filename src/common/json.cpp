@@ -105,11 +105,11 @@ std::optional<qint64> truncatedInteger(double value)
     return std::nullopt;
 }
 
-json::value parseJson(std::string_view text, boost::system::error_code &error)
+json::value parseJson(std::string_view text, boost::system::error_code &error, json::storage_ptr storage)
 {
     json::parse_options options;
     options.max_depth = 256;
-    return json::parse(text, error, json::storage_ptr(), options);
+    return json::parse(text, error, std::move(storage), options);
 }
 
 json::value parseJson(const QString &text, boost::system::error_code &error)
@@ -197,14 +197,21 @@ size_t skipSpace(std::string_view text, size_t i)
     return i;
 }
 
-// From an opening quote to just past its closing quote.
+// From an opening quote to just past its closing quote: the first quote
+// after an even run of backslashes.
 size_t skipString(std::string_view text, size_t i)
 {
-    for (++i; i < text.size() && text[i] != '"'; ++i) {
-        if (text[i] == '\\')
-            ++i;
+    for (size_t from = i + 1;;) {
+        const size_t quote = text.find('"', from);
+        if (quote == std::string_view::npos)
+            return text.size();
+        size_t backslashes = 0;
+        while (quote - backslashes > from && text[quote - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return quote + 1;
+        from = quote + 1;
     }
-    return std::min(i + 1, text.size());
 }
 
 size_t skipValue(std::string_view text, size_t i)

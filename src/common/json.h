@@ -42,7 +42,7 @@ const json::value *member(const json::object &object, std::string_view key);
 std::optional<qint64> truncatedInteger(double value);
 
 // Parses text as JSON with a depth bound well above any real reply.
-json::value parseJson(std::string_view text, boost::system::error_code &error);
+json::value parseJson(std::string_view text, boost::system::error_code &error, json::storage_ptr storage = {});
 json::value parseJson(const QString &text, boost::system::error_code &error);
 
 // Compact JSON that every parser reads back: an infinite or NaN double, which

@@ -127,14 +127,20 @@ std::optional<std::string> withWatchRecord(const QString &stored, const Record &
     const std::vector<RawItem> raw = rawItems(text);
     const bool haveRaw = raw.size() == history.size();
     const QString videoId = videoIdOf(record);
-    std::string updated = "[" + orvanta::serialize(record);
+    std::string updated;
+    updated.reserve(text.size() + 512);
+    updated += '[';
+    updated += orvanta::serialize(record);
     int count = 1;
     for (size_t i = 0; i < history.size() && count < kWatchHistoryLimit; ++i) {
         const json::value &element = history[i];
         if (element.is_object() && videoIdOf(element.get_object()) == videoId)
             continue;
         updated += ',';
-        updated += haveRaw ? std::string(raw[i].text) : orvanta::serialize(element);
+        if (haveRaw)
+            updated += raw[i].text;
+        else
+            updated += orvanta::serialize(element);
         ++count;
     }
     updated += ']';

@@ -147,13 +147,19 @@ PreferencesFile::Contents PreferencesFile::load()
     if (text.starts_with("\xEF\xBB\xBF")) // editors on Windows like to add one
         text.remove_prefix(3);
     boost::system::error_code error;
-    const json::value parsed = parseJson(text, error);
+    // Only read here: one arena, freed at once, spares a free per member.
+    json::monotonic_resource arena;
+    const json::value parsed = parseJson(text, error, &arena);
     if (error || !parsed.is_object()) {
         setAside(error ? QString::fromStdString(error.message()) : QStringLiteral("it holds %1").arg(kindName(parsed)));
         return out;
     }
     const json::object &object = parsed.get_object();
-    for (const RawItem &item : rawItems(text)) {
+    const std::vector<RawItem> items = rawItems(text);
+    m_members.reserve(items.size());
+    m_index.reserve(items.size());
+    out.values.reserve(qsizetype(object.size()));
+    for (const RawItem &item : items) {
         // A repeated name: the last one counts, as it does for the parser.
         if (const auto it = m_index.find(item.key); it != m_index.end()) {
             m_members[it->second].valueText = std::string(item.text);

@@ -23,6 +23,10 @@ QDBusMessage screenSaverCall(const QString &method)
 
 void uninhibit(uint cookie)
 {
+    // After the application object is gone (a lock destroyed at exit) the bus
+    // is going too, and the screen saver drops our requests with it.
+    if (!QCoreApplication::instance())
+        return;
     QDBusMessage call = screenSaverCall(QStringLiteral("UnInhibit"));
     call << cookie;
     QDBusConnection::sessionBus().send(call); // nothing to do with the answer

@@ -113,6 +113,9 @@ private slots:
         QTest::newRow("numeric string") << R"({"vod_id": "0123"})" << "0123";
         QTest::newRow("whole double") << R"({"vod_id": 42.0})" << "42";
         QTest::newRow("big number") << R"({"vod_id": 9007199254740993})" << "9007199254740993";
+        QTest::newRow("whole number past 64 bits") << R"({"vod_id": 1e300})" << "1e+300";
+        QTest::newRow("negative past 64 bits") << R"({"vod_id": -9.3e18})" << "-9.3e+18";
+        QTest::newRow("out of double range") << R"({"vod_id": 1e400})" << "inf";
         QTest::newRow("null") << R"({"vod_id": null})" << "";
         QTest::newRow("absent") << R"({})" << "";
     }
@@ -124,6 +127,30 @@ private slots:
         const json::value v = parseJson(json, ec);
         QVERIFY(!ec);
         QCOMPARE(videoIdOf(v.as_object()), expected);
+    }
+
+    // Whatever a parsed reply holds, what we write parses again.
+    void serializedTextParses_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("beyond double range") << "[1e400,-1e400]" << "[null,null]";
+        QTest::newRow("nested") << R"({"a":{"b":[1,1e400]},"c":"1e400"})" << R"({"a":{"b":[1,null]},"c":"1e400"})";
+        QTest::newRow("finite numbers untouched") << "[7,1e300,-0.5]" << "[7,1E300,-5E-1]";
+    }
+    void serializedTextParses()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        boost::system::error_code ec;
+        const json::value value = parseJson(json, ec);
+        QVERIFY(!ec);
+        const std::string text = orvanta::serialize(value);
+        QCOMPARE(toQString(text), expected);
+        if (value.is_object())
+            QCOMPARE(toQString(orvanta::serialize(value.get_object())), expected);
+        parseJson(text, ec);
+        QVERIFY(!ec);
     }
 
     void integersFromNumbersOrText_data()
@@ -138,6 +165,12 @@ private slots:
         QTest::newRow("fraction") << "7.5" << qint64(0) << false;
         QTest::newRow("null") << "null" << qint64(0) << false;
         QTest::newRow("array") << "[7]" << qint64(0) << false;
+        QTest::newRow("whole double") << "7.0" << qint64(7) << true;
+        QTest::newRow("whole double past 64 bits") << "1e300" << qint64(0) << false;
+        QTest::newRow("negative past 64 bits") << "-9.3e18" << qint64(0) << false;
+        QTest::newRow("2^63 exactly") << "9223372036854775808.0" << qint64(0) << false;
+        QTest::newRow("out of double range") << "1e400" << qint64(0) << false;
+        QTest::newRow("past 64 bits as text") << "\"99999999999999999999\"" << qint64(0) << false;
     }
     void integersFromNumbersOrText()
     {

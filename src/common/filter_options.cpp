@@ -1,5 +1,7 @@
 #include "filter_options.h"
 
+#include "display_text.h"
+
 namespace orvanta {
 
 void FilterOptions::afterConfigLoad(const std::optional<QStringList> &configAreas, int currentYear)
@@ -83,7 +85,7 @@ QList<FilterRow> filterRowsFor(const json::array &categories, const QString &sec
         const QString id = textOf(category, "type_id");
         if (pid.isEmpty() || pid == QLatin1String("0") || pid != sectionId || id == sectionId)
             continue;
-        types.append({textOf(category, "type_name"), id});
+        types.append({displayText(category, "type_name"), id});
     }
     if (!types.isEmpty())
         add(QStringLiteral("type"), QStringLiteral("类型"), types, selection.subType.value_or(QString()));
@@ -99,7 +101,7 @@ QList<FilterRow> filterRowsFor(const json::array &categories, const QString &sec
     if (!options.areas.isEmpty()) {
         QList<FilterChoice> areas;
         for (const QString &area : options.areas)
-            areas.append({area, area});
+            areas.append({displayText(area), area});
         add(QStringLiteral("area"), QStringLiteral("地区"), areas, selection.area);
     }
     add(QStringLiteral("order"), QStringLiteral("排序"), choicesOf(options.orders), selection.order);

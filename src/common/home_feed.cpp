@@ -1,6 +1,7 @@
 #include "home_feed.h"
 
 #include "api.h"
+#include "display_text.h"
 
 #include <stdexcept>
 
@@ -67,7 +68,7 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, FeaturedSink 
         if (!ticket)
             co_return std::nullopt;
         if (const json::array *list = listOf(reply); list && !list->empty())
-            addRow(rows, QStringLiteral("最新") + textOf(entry, "type_name"), *list);
+            addRow(rows, QStringLiteral("最新") + displayText(entry, "type_name"), *list);
     }
     co_return rows;
 }

@@ -37,7 +37,8 @@ public:
     // absent nor a list throws std::runtime_error.
     //
     // menu: the sidebar's entries; every one whose "type_id" is an integer
-    // of at least 1 gets a row, headed with its "type_name".
+    // of at least 1 gets a row, headed with its "type_name" (decoded for
+    // display).
     static QCoro::Task<std::optional<QList<Row>>> load(LoadGuard::Ticket ticket, QList<json::object> menu,
                                                        FeaturedSink featured);
 };

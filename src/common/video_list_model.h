@@ -8,7 +8,7 @@
 namespace orvanta {
 
 // Title cards: the records stay as the service sent them; the roles give the
-// texts a card shows.
+// texts a card shows, decoded for display, and the resolved picture address.
 class VideoListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -42,6 +42,7 @@ signals:
 
 private:
     json::array m_videos;
+    QStringList m_pics;
 };
 
 } // namespace orvanta

@@ -76,6 +76,16 @@ bool activateChoice(HomePageState &state, const QString &key, const QString &lab
     return false;
 }
 
+// Names and texts as a stock server escapes them. (Kept out of the test
+// class: moc misreads some raw strings that hold a "#".)
+const char *kEscapedCategories = R"({"class":[
+    {"type_id":1,"type_name":"电影 &amp; 剧","type_pid":0},
+    {"type_id":6,"type_name":"动作&#039;片","type_pid":1}]})";
+const char *kEscapedTitle = R"({"pagecount":1,"list":[{"vod_id":5,
+    "vod_name":"A+B 计划 &amp; 朋友们","vod_remarks":"&lt;HD&gt;","vod_actor":"Sam O&#039;Neil,&quot;X&quot;",
+    "vod_year":"2024","vod_area":"中国&#x9999;港","vod_content":"<p>&nbsp;&nbsp;一&amp;二</p>",
+    "vod_pic":"upload/vod/a.jpg"}]})";
+
 // "key=value&..." of a request, without the time stamp.
 QString queryOf(const FixtureServer::Request &r)
 {
@@ -799,6 +809,36 @@ private slots:
         QFETCH(qreal, tileWidth);
         QCOMPARE(HomePageState::columnsFor(width), columns);
         QVERIFY(qAbs(HomePageState::tileWidthFor(width) - tileWidth) < 0.01);
+    }
+
+    // Stock servers send names and texts HTML-escaped: shown decoded, kept
+    // as sent.
+    void escapedTextsShowDecoded()
+    {
+        serveCatalogue();
+        server->setReply("list", FixtureServer::json(kEscapedCategories));
+        server->setReply("videolist", FixtureServer::json(kEscapedTitle));
+        auto state = makeState();
+        runTask(state->initDataTask());
+        QCOMPARE(menuNames(*state).at(1), QStringLiteral("电影 & 剧"));
+        QCOMPARE(state->homeRows()->headings(), (QStringList{"正在热播", "最新电影 & 剧"}));
+        const QVariantMap f = state->featured();
+        QCOMPARE(f.value("name").toString(), QStringLiteral("A+B 计划 & 朋友们"));
+        QCOMPARE(f.value("facts").toString(), QStringLiteral("2024 | 中国香港 | <HD>"));
+        QCOMPARE(f.value("synopsis").toString(), QStringLiteral("  一&二"));
+        QCOMPARE(f.value("pic").toString(), server->baseAddress() + QStringLiteral("/upload/vod/a.jpg"));
+
+        runTask(state->activateMenuEntryTask(1));
+        QCOMPARE(rowLabels(*state, "type"), (QStringList{"全部", "动作'片"}));
+        const QModelIndex card = state->videos()->index(0);
+        QCOMPARE(card.data(VideoListModel::NameRole).toString(), QStringLiteral("A+B 计划 & 朋友们"));
+        QCOMPARE(card.data(VideoListModel::RemarksRole).toString(), QStringLiteral("<HD>"));
+        QCOMPARE(card.data(VideoListModel::ActorsRole).toString(), QStringLiteral("Sam O'Neil / \"X\""));
+        QCOMPARE(card.data(VideoListModel::PicRole).toString(),
+                 server->baseAddress() + QStringLiteral("/upload/vod/a.jpg"));
+        // The record itself is as the catalogue sent it.
+        QCOMPARE(textOf(state->videos()->videos().at(0).as_object(), "vod_name"),
+                 QStringLiteral("A+B 计划 &amp; 朋友们"));
     }
 
     void featuredDefaults()

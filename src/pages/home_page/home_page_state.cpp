@@ -2,7 +2,9 @@
 
 #include "common/api.h"
 #include "common/console.h"
+#include "common/display_text.h"
 #include "common/home_feed.h"
+#include "common/picture_address.h"
 #include "common/records.h"
 #include "common/site_config.h"
 
@@ -73,13 +75,13 @@ QVariantMap HomePageState::featured() const
     return {
         {QStringLiteral("vodId"), videoIdOf(f)},
         {QStringLiteral("hasId"), id && !id->is_null()},
-        {QStringLiteral("name"), optionalText(f, "vod_name").value_or(QStringLiteral("加载中..."))},
-        {QStringLiteral("score"), optionalText(f, "vod_score").value_or(QStringLiteral("8.0"))},
-        {QStringLiteral("facts"), textOf(f, "vod_year") + QStringLiteral(" | ") + textOf(f, "vod_area") +
-                                      QStringLiteral(" | ") + textOf(f, "vod_remarks")},
+        {QStringLiteral("name"), displayText(optionalText(f, "vod_name").value_or(QStringLiteral("加载中...")))},
+        {QStringLiteral("score"), displayText(optionalText(f, "vod_score").value_or(QStringLiteral("8.0")))},
+        {QStringLiteral("facts"), displayText(f, "vod_year") + QStringLiteral(" | ") + displayText(f, "vod_area") +
+                                      QStringLiteral(" | ") + displayText(f, "vod_remarks")},
         {QStringLiteral("synopsis"),
-         synopsis ? plainSynopsis(*synopsis) : QStringLiteral("正在获取内容详情...")},
-        {QStringLiteral("pic"), textOf(f, "vod_pic")},
+         synopsis ? displayText(plainSynopsis(*synopsis)) : QStringLiteral("正在获取内容详情...")},
+        {QStringLiteral("pic"), m_featuredPic},
     };
 }
 
@@ -133,6 +135,7 @@ void HomePageState::setSelectedIndex(int index)
 void HomePageState::setFeatured(const json::object &title)
 {
     m_featured = title;
+    m_featuredPic = pictureAddress(title);
     emit featuredChanged();
 }
 

@@ -149,6 +149,7 @@ private:
     int m_selectedIndex = 0;
     json::array m_allCategories;
     std::optional<json::object> m_featured;
+    QString m_featuredPic;
     bool m_isLoading = true;
     bool m_hasError = false;
     QTimer m_timeoutTimer;

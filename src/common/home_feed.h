@@ -38,9 +38,11 @@ public:
     //
     // menu: the sidebar's entries; every one whose "type_id" is an integer
     // of at least 1 gets a row, headed with its "type_name" (decoded for
-    // display).
+    // display). A category that answers no titles while it has
+    // sub-categories in categories gets the newest 12 of their union
+    // (CategoryPager::fetchUnion).
     static QCoro::Task<std::optional<QList<Row>>> load(LoadGuard::Ticket ticket, QList<json::object> menu,
-                                                       FeaturedSink featured);
+                                                       json::array categories, FeaturedSink featured);
 };
 
 } // namespace orvanta

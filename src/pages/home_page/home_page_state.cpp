@@ -178,11 +178,14 @@ void HomePageState::updateView()
         view = ConnectingView;
     const bool sectionLoader = m_isLoading && m_videos.count() == 0 && m_selectedIndex != 0;
     const bool cornerSpinner = m_isLoading && (m_videos.count() > 0 || m_homeRows.count() > 0);
-    if (view == m_view && sectionLoader == m_showSectionLoader && cornerSpinner == m_showCornerSpinner)
+    const bool emptyGrid = view == LayeredView && m_selectedIndex != 0 && !m_isLoading && m_videos.count() == 0;
+    if (view == m_view && sectionLoader == m_showSectionLoader && cornerSpinner == m_showCornerSpinner &&
+        emptyGrid == m_emptyGrid)
         return;
     m_view = view;
     m_showSectionLoader = sectionLoader;
     m_showCornerSpinner = cornerSpinner;
+    m_emptyGrid = emptyGrid;
     emit viewChanged();
 }
 
@@ -292,9 +295,32 @@ QCoro::Task<> HomePageState::fetchContent()
 
     try {
         if (m_selectedIndex != 0) {
-            const VideoListQuery query =
-                m_pager.query(categoryIdFor(m_filters.subType, sectionId), m_filters);
-            std::optional<CategoryPager::Page> page = co_await CategoryPager::fetch(query);
+            const std::optional<QString> categoryId = categoryIdFor(m_filters.subType, sectionId);
+            const VideoListQuery query = m_pager.query(categoryId, m_filters);
+            // Page 1 asks the category itself again: whether it stands for
+            // its sub-categories is decided there.
+            if (query.page == 1)
+                m_union.reset();
+            std::optional<CategoryPager::Page> page;
+            if (m_union && m_union->categoryId == categoryId) {
+                page = co_await CategoryPager::fetchUnion(query, m_union->subCategoryIds);
+            } else {
+                page = co_await CategoryPager::fetch(query);
+                if (!ticket)
+                    co_return;
+                const QStringList subCategories =
+                    categoryId ? CategoryPager::subCategoryIds(m_allCategories, *categoryId) : QStringList();
+                if (query.page == 1 && page && page->videos.empty() && !subCategories.isEmpty()) {
+                    CategoryPager::reportUnion(*categoryId, subCategories);
+                    std::optional<CategoryPager::Page> united =
+                        co_await CategoryPager::fetchUnion(query, subCategories);
+                    if (!ticket)
+                        co_return;
+                    m_union = Union{categoryId, subCategories};
+                    if (united)
+                        page = std::move(united);
+                }
+            }
             if (!ticket)
                 co_return;
             if (page) {
@@ -310,7 +336,7 @@ QCoro::Task<> HomePageState::fetchContent()
                     setFeatured(title);
             };
             std::optional<QList<HomeFeed::Row>> rows =
-                co_await HomeFeed::load(ticket, m_menu.items(), featured);
+                co_await HomeFeed::load(ticket, m_menu.items(), m_allCategories, featured);
             if (!ticket)
                 co_return;
             if (rows)

@@ -113,7 +113,8 @@ std::optional<FixtureServer::Reply> subCategoriesOnly(const FixtureServer::Reque
 }
 
 // Names and texts as a stock server escapes them. (Kept out of the test
-// class: moc misreads some raw strings that hold a "#".)
+// class: moc reads raw strings as ordinary ones and loses its way in these.)
+const char *kEscapedConfig = R"({"data":{"app_name":"影视 &amp; 剧场","app_site_url":"https://x.org/?a=1&amp;b=2"}})";
 const char *kEscapedCategories = R"({"class":[
     {"type_id":1,"type_name":"电影 &amp; 剧","type_pid":0},
     {"type_id":6,"type_name":"动作&#039;片","type_pid":1}]})";
@@ -466,6 +467,9 @@ private slots:
         QTest::newRow("site given")
             << QByteArray(R"({"data":{"app_name":"站","app_version":"3.1","app_site_url":"s"}})") << defaults
             << QStringList{"站", "3.1", "s"} << "";
+        QTest::newRow("escaped name and site")
+            << QByteArray(kEscapedConfig)
+            << defaults << QStringList{"影视 & 剧场", "1.0.0", "https://x.org/?a=1&b=2"} << "";
         QTest::newRow("version a number") << QByteArray(R"({"data":{"app_version":2}})") << defaults
                                           << QStringList{"Orvanta", "2", ""} << "";
         QTest::newRow("null and empty members")

@@ -87,9 +87,9 @@ QVariantMap HomePageState::featured() const
 
 QVariantMap HomePageState::siteInfo() const
 {
-    return {{QStringLiteral("name"), m_siteName},
+    return {{QStringLiteral("name"), displayText(m_siteName)},
             {QStringLiteral("version"), m_siteVersion},
-            {QStringLiteral("site"), m_siteUrl}};
+            {QStringLiteral("site"), displayText(m_siteUrl)}};
 }
 
 int HomePageState::columnsFor(qreal gridWidth)

@@ -56,14 +56,17 @@ Resolved resolve()
     bind(a.render_context_render, "mpv_render_context_render");
     bind(a.render_context_free, "mpv_render_context_free");
     if (!missing.isEmpty()) {
-        out.error = QStringLiteral("%1 lacks %2").arg(library->fileName(), missing.join(QStringLiteral(", ")));
+        out.error =
+            QStringLiteral("%1 lacks %2").arg(library->fileName(), missing.join(QStringLiteral(", ")));
         return out;
     }
     // Events carry playlist entry ids from client API 1.108 on; the
     // structures we read have kept their layout since, up to 2.x.
     const unsigned long version = a.client_api_version();
     if (version < MPV_MAKE_VERSION(1, 108) || (version >> 16) > (MPV_CLIENT_API_VERSION >> 16)) {
-        out.error = QStringLiteral("libmpv client API %1.%2 is not supported").arg(version >> 16).arg(version & 0xffff);
+        out.error = QStringLiteral("libmpv client API %1.%2 is not supported")
+                        .arg(version >> 16)
+                        .arg(version & 0xffff);
         return out;
     }
     out.complete = true;

@@ -111,7 +111,8 @@ private:
             m_context = nullptr;
             m_failed = true;
             const QString error = api.errorText(result);
-            m_link->post([core, error](VideoSurface *item) { item->renderContextCreated(core, false, error); });
+            m_link->post(
+                [core, error](VideoSurface *item) { item->renderContextCreated(core, false, error); });
             QQuickOpenGLUtils::resetOpenGLState();
             return;
         }
@@ -201,10 +202,11 @@ void VideoSurface::watchWindow(QQuickWindow *window)
     disconnect(m_windowVisibility);
     m_window = window;
     if (window)
-        m_windowVisibility = connect(window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
-            if (v == QWindow::Minimized || v == QWindow::Hidden)
-                pauseEngine();
-        });
+        m_windowVisibility =
+            connect(window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
+                if (v == QWindow::Minimized || v == QWindow::Hidden)
+                    pauseEngine();
+            });
     updateAttachment();
 }
 

@@ -36,9 +36,10 @@ void TestFakeMediaEngine::recordsCallsInOrder()
     engine.setMuted(true);
     engine.release();
     engine.seek(1);
-    QCOMPARE(engine.calls(), (QStringList{"stop", "open http://h/a.mp4?x=1", "header User-Agent: UA",
-                                          "header Referer: http://h/a.mp4", "seek 4", "seek 2.5", "togglePause",
-                                          "pause", "volume 80", "muted true", "release", "seek 1"}));
+    QCOMPARE(engine.calls(),
+             (QStringList{"stop", "open http://h/a.mp4?x=1", "header User-Agent: UA",
+                          "header Referer: http://h/a.mp4", "seek 4", "seek 2.5", "togglePause", "pause",
+                          "volume 80", "muted true", "release", "seek 1"}));
     QCOMPARE(engine.volume(), 80);
     QVERIFY(engine.muted());
 }

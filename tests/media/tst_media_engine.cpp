@@ -29,8 +29,8 @@ using test::FixtureServer;
 
 namespace {
 
-const QString kUserAgent = QStringLiteral(
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36");
+const QString kUserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                                          "(KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36");
 constexpr int kPlayTimeout = 20000;
 
 // An engine drawn by a surface that fills a window, as the player screen has it.
@@ -288,8 +288,8 @@ void TestMediaEngine::releaseWhileOpenPending()
     int notifications = 0;
     const auto count = [&notifications] { ++notifications; };
     MpvEngine &engine = rig->engine;
-    for (auto signal : {&MpvEngine::bufferingChanged, &MpvEngine::playingChanged, &MpvEngine::completedChanged,
-                        &MpvEngine::mutedChanged})
+    for (auto signal : {&MpvEngine::bufferingChanged, &MpvEngine::playingChanged,
+                        &MpvEngine::completedChanged, &MpvEngine::mutedChanged})
         connect(&engine, signal, this, count);
     connect(&engine, &MpvEngine::positionChanged, this, count);
     connect(&engine, &MpvEngine::durationChanged, this, count);
@@ -303,7 +303,8 @@ void TestMediaEngine::releaseWhileOpenPending()
     QVERIFY(!rig->opened->isEmpty());
     QTest::qWait(300);
     QCOMPARE(notifications, 0);
-    QCOMPARE(test::runTask(engine.open(MediaItem{url("/clip.mp4"), {}})), QStringLiteral("the player was released"));
+    QCOMPARE(test::runTask(engine.open(MediaItem{url("/clip.mp4"), {}})),
+             QStringLiteral("the player was released"));
     rig.reset();
 }
 

@@ -32,8 +32,8 @@ bool FakeMediaEngine::completeOpen(const QString &error)
 
 bool FakeMediaEngine::complete(bool isOpen, const QString &result)
 {
-    const auto found =
-        std::find_if(m_pending.begin(), m_pending.end(), [isOpen](const Pending &p) { return p.isOpen == isOpen; });
+    const auto found = std::find_if(m_pending.begin(), m_pending.end(),
+                                    [isOpen](const Pending &p) { return p.isOpen == isOpen; });
     if (found == m_pending.end())
         return false;
     const auto done = found->done;

@@ -98,6 +98,7 @@ private slots:
     void releaseWhileOpenPending_data();
     void releaseWhileOpenPending();
     void surfaceDrawsThePictureCentred();
+    void stopDropsALoadThatWaitsForThePicture();
     void pausesWhenTheWindowHides();
     void withoutSurfaceOpenStillCompletes();
 
@@ -338,7 +339,8 @@ void TestMediaEngine::surfaceDrawsThePictureCentred()
     // Opened before the window shows: the load waits for the picture's context.
     std::optional<QString> opened;
     auto opening = [](MpvEngine &e, std::optional<QString> &out, QString url) -> QCoro::Task<> {
-        out = co_await e.open(MediaItem{url, {}});
+        MediaItem item{url, {}};
+        out = co_await e.open(std::move(item));
     }(engine, opened, url("/halves.mp4"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -350,6 +352,23 @@ void TestMediaEngine::surfaceDrawsThePictureCentred()
                near(shot.pixel(60, 120), qRgb(0, 0, 0)) && near(shot.pixel(580, 120), qRgb(0, 0, 0));
     };
     QTRY_VERIFY_WITH_TIMEOUT(drawn(), kPlayTimeout);
+}
+
+void TestMediaEngine::stopDropsALoadThatWaitsForThePicture()
+{
+    // The window never shows before the stop, so nothing can be drawn yet.
+    m_server->clearRequests();
+    Rig rig;
+    rig.startOpen(url("/halves.mp4"));
+    QTest::qWait(200);
+    QVERIFY(!rig.opened);
+    test::runTask(rig.engine.stop());
+    QTRY_COMPARE(rig.opened, std::optional<QString>(QString()));
+
+    QVERIFY(rig.show());
+    QCOMPARE(test::runTask(rig.engine.open(MediaItem{url("/clip.mp4"), {}})), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.engine.position() > 0.5, kPlayTimeout);
+    QVERIFY2(requestsFor("/halves.mp4").empty(), "the dropped load reached the server");
 }
 
 void TestMediaEngine::pausesWhenTheWindowHides()

@@ -51,16 +51,24 @@ TVFocusable {
                         font.pixelSize: Theme.text(14)
                     }
                 }
+                // On a dark backing so that a poster's own colours never
+                // pass for progress.
                 Rectangle {
-                    objectName: "cardProgressTrack"
                     width: parent.width
-                    height: Math.max(1, Math.round(Theme.u(3)))
-                    color: Theme.white20
+                    height: track.height
+                    color: Theme.black
                     Rectangle {
-                        objectName: "cardProgress"
-                        width: parent.width * card.progress
-                        height: parent.height
-                        color: Theme.primary
+                        id: track
+                        objectName: "cardProgressTrack"
+                        width: parent.width
+                        height: Math.max(1, Math.round(Theme.u(3)))
+                        color: Theme.white20
+                        Rectangle {
+                            objectName: "cardProgress"
+                            width: parent.width * card.progress
+                            height: parent.height
+                            color: Theme.primary
+                        }
                     }
                 }
             }

@@ -265,6 +265,7 @@ private slots:
         QCOMPARE(textOf(page, QStringLiteral("historyEmpty")), QStringLiteral("暂无观看历史"));
         QCOMPARE(textOf(page, QStringLiteral("historyCount")), QStringLiteral("共 0 条记录"));
         QVERIFY(!shown(findItem(page, QStringLiteral("clearButton"))));
+        QCOMPARE(focusedName(), QStringLiteral("backButton"));
 
         press(Qt::Key_Escape);
         QTRY_VERIFY(depth() == 1 && settled());

@@ -104,6 +104,8 @@ Rectangle {
             paddingH: Theme.u(16)
             paddingV: Theme.u(10)
             onActivate: historyState.clear()
+            // The tile goes with the records; the focus must not go with it.
+            onVisibleChanged: if (!visible && isFocused) FocusNavigator.focusTile(backButton)
         }
     }
 

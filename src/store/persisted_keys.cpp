@@ -183,19 +183,24 @@ DecodedWatchHistory decodeWatchHistory(const QString &stored)
         return out;
     out.isArray = true;
     for (const json::value &element : parsed.get_array()) {
-        const json::value *time = element.is_object() ? member(element.get_object(), "time") : nullptr;
-        if (!time || !(time->is_int64() || (time->is_uint64() && integerOf(*time)))) {
+        if (!element.is_object()) {
             ++out.skipped;
             continue;
         }
         const json::object &record = element.get_object();
+        const json::value *time = member(record, "time");
+        const std::optional<qint64> timeMs =
+            time && (time->is_int64() || time->is_uint64()) ? integerOf(*time) : std::nullopt;
         WatchEntry entry;
         entry.videoId = videoIdOf(record);
         entry.name = textOf(record, "vod_name");
         entry.pic = textOf(record, "vod_pic");
         entry.remarks = textOf(record, "vod_remarks");
         entry.episodeName = textOf(record, "episode_name");
-        entry.timeMs = *integerOf(*time);
+        // Shown with an empty time line rather than hidden: the rest of it still reads.
+        entry.timeMs = timeMs.value_or(0);
+        entry.hasTime = timeMs.has_value();
+        out.untimed += entry.hasTime ? 0 : 1;
         entry.position = storedSeconds(record, "position");
         entry.duration = storedSeconds(record, "duration");
         entry.sourceIndex = int(integerOf(record, "source_index").value_or(0));
@@ -213,9 +218,12 @@ QCoro::Task<QList<WatchEntry>> loadWatchHistory()
             decodeWatchHistory(store->readText(watchHistoryKey()).value_or(QStringLiteral("[]")));
         if (!decoded.isArray)
             console::line(QStringLiteral("Load History Error: the stored watch history is not a JSON array"));
-        else if (decoded.skipped > 0)
-            console::line(QStringLiteral("Load History Error: skipped %1 records without an integer \"time\"")
+        if (decoded.skipped > 0)
+            console::line(QStringLiteral("Load History Error: skipped %1 elements that are not records")
                               .arg(decoded.skipped));
+        if (decoded.untimed > 0)
+            console::line(QStringLiteral("Load History Error: %1 records without an integer \"time\"")
+                              .arg(decoded.untimed));
         co_return decoded.entries;
     } catch (const std::exception &e) {
         console::line(QStringLiteral("Load History Error: ") + errorText(e));

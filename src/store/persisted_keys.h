@@ -66,6 +66,7 @@ struct WatchEntry
     QString remarks;
     QString episodeName;
     qint64 timeMs = 0;
+    bool hasTime = true; // false when "time" is missing or not an integer
     qint64 position = 0;
     qint64 duration = 0;
     int sourceIndex = 0;
@@ -79,7 +80,8 @@ struct DecodedWatchHistory
 {
     QList<WatchEntry> entries;
     bool isArray = false;
-    int skipped = 0; // elements that are not records with an integer "time"
+    int skipped = 0; // elements that are not records
+    int untimed = 0; // records kept without an integer "time"
 };
 DecodedWatchHistory decodeWatchHistory(const QString &stored);
 

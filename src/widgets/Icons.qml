@@ -18,7 +18,8 @@ QtObject {
         "play": "\ue037",
         "brokenImage": "\ue3ad",
         "star": "\ue838",
-        "back": "\ue5c4"
+        "back": "\ue5c4",
+        "delete": "\ue872"
     })
 
     function glyph(name) {

@@ -272,10 +272,14 @@ private slots:
             << QStringList{"1|n|p|e|5|1.16667"} << QString();
         QTest::newRow("zero length gives no progress")
             << O(R"([{"vod_id":1,"time":5,"position":70,"duration":0}])") << QStringList{"1||||5|0"} << QString();
-        QTest::newRow("records without an integer time are skipped, the rest kept in order")
-            << O(R"([{"vod_id":1,"time":"5"},{"vod_id":2,"time":9},{"vod_id":3},{"vod_id":4,"time":1.5},7,)"
+        QTest::newRow("records without an integer time are kept without one, in order")
+            << O(R"([{"vod_id":1,"time":"5"},{"vod_id":2,"time":9},{"vod_id":3},{"vod_id":4,"time":1.5},)"
                  R"({"vod_id":5,"time":8}])")
-            << QStringList{"2||||9|0", "5||||8|0"} << "Load History Error: skipped 4 records";
+            << QStringList{"1||||-|0", "2||||9|0", "3||||-|0", "4||||-|0", "5||||8|0"}
+            << "Load History Error: 3 records without an integer";
+        QTest::newRow("elements that are not records are skipped")
+            << O(R"([7,{"vod_id":2,"time":9},null,"x",[]])") << QStringList{"2||||9|0"}
+            << "Load History Error: skipped 4 elements";
         QTest::newRow("positions beyond any whole number read as 0")
             << O(R"([{"vod_id":1,"time":5,"position":1e308,"duration":60},{"vod_id":2,"time":5,"position":30,"duration":-1e308},)"
                  R"({"vod_id":3,"time":5,"position":30,"duration":1e400}])")
@@ -298,7 +302,8 @@ private slots:
 
         QStringList actual;
         for (const WatchEntry &e : runTask(store::loadWatchHistory()))
-            actual << QStringList{e.videoId, e.name, e.pic, e.episodeName, QString::number(e.timeMs),
+            actual << QStringList{e.videoId, e.name, e.pic, e.episodeName,
+                                  e.hasTime ? QString::number(e.timeMs) : QStringLiteral("-"),
                                   QString::number(e.watchedFraction(), 'g', 6)}
                           .join(QLatin1Char('|'));
         QCOMPARE(actual, expected);

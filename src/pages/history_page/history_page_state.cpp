@@ -1,0 +1,120 @@
+#include "history_page_state.h"
+
+#include "app/navigator.h"
+#include "common/api.h"
+#include "common/display_text.h"
+#include "common/picture_address.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace orvanta {
+
+int HistoryListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant HistoryListModel::data(const QModelIndex &index, int role) const
+{
+    if (!isRow(index))
+        return {};
+    const store::WatchEntry &entry = m_entries[index.row()];
+    switch (role) {
+    case VodIdRole:
+        return entry.videoId;
+    case NameRole:
+        return displayText(entry.name);
+    case PicRole:
+        return resolvePictureAddress(entry.pic, Api::baseAddress());
+    case EpisodeNameRole:
+        return displayText(entry.episodeName);
+    case TimeTextRole:
+        return entry.hasTime ? HistoryPageState::formatTime(entry.timeMs) : QString();
+    case ProgressRole:
+        return HistoryPageState::progressOf(entry);
+    }
+    return {};
+}
+
+QHash<int, QByteArray> HistoryListModel::roleNames() const
+{
+    return {{VodIdRole, "vodId"},           {NameRole, "name"},         {PicRole, "pic"},
+            {EpisodeNameRole, "episodeName"}, {TimeTextRole, "timeText"}, {ProgressRole, "progress"}};
+}
+
+void HistoryListModel::setEntries(QList<store::WatchEntry> entries)
+{
+    reset([&] { m_entries = std::move(entries); });
+}
+
+HistoryPageState::HistoryPageState(QObject *parent) : QObject(parent) {}
+
+void HistoryPageState::componentComplete()
+{
+    loadHistory();
+}
+
+QCoro::Task<> HistoryPageState::loadHistory()
+{
+    const LoadGuard::Ticket ticket = m_loads.begin();
+    // loadWatchHistory reports its own failures and gives an empty list then.
+    QList<store::WatchEntry> entries = co_await store::loadWatchHistory();
+    if (!ticket)
+        co_return;
+    const bool first = m_isLoading;
+    m_records.setEntries(std::move(entries));
+    if (first) {
+        m_isLoading = false;
+        emit isLoadingChanged();
+    } else {
+        emit reloaded();
+    }
+}
+
+void HistoryPageState::reload()
+{
+    loadHistory();
+}
+
+QCoro::Task<> HistoryPageState::clearHistory()
+{
+    // A load still under way would bring the removed records back.
+    const LoadGuard::Ticket ticket = m_loads.begin();
+    const bool removed = co_await store::clearWatchHistory();
+    if (!ticket || !removed)
+        co_return;
+    m_records.setEntries({});
+    if (m_isLoading) {
+        m_isLoading = false;
+        emit isLoadingChanged();
+    }
+}
+
+void HistoryPageState::clear()
+{
+    clearHistory();
+}
+
+bool HistoryPageState::openRecord(int row)
+{
+    if (row < 0 || row >= m_records.entries().size())
+        return false;
+    return Navigator::instance()->openDetail(m_records.entries()[row].videoId);
+}
+
+QString HistoryPageState::formatTime(qint64 msSinceEpoch)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toLocalTime();
+    if (!local.isValid())
+        return QString();
+    return QStringLiteral("%1-%2 %3").arg(local.date().month()).arg(local.date().day()).arg(local.toString(u"HH:mm"));
+}
+
+double HistoryPageState::progressOf(const store::WatchEntry &entry)
+{
+    return std::clamp(entry.watchedFraction(), 0.0, 1.0);
+}
+
+} // namespace orvanta

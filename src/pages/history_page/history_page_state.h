@@ -1,0 +1,80 @@
+#pragma once
+
+#include "common/list_model_base.h"
+#include "common/load_guard.h"
+#include "store/persisted_keys.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvanta {
+
+// The history cards, in stored order, with their texts ready to show.
+class HistoryListModel : public ListModelBase
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the history screen")
+
+public:
+    enum Role { VodIdRole = Qt::UserRole + 1, NameRole, PicRole, EpisodeNameRole, TimeTextRole, ProgressRole };
+
+    using ListModelBase::ListModelBase;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setEntries(QList<store::WatchEntry> entries);
+    const QList<store::WatchEntry> &entries() const { return m_entries; }
+
+private:
+    QList<store::WatchEntry> m_entries;
+};
+
+// The watch-history screen: reads the stored history when created and again
+// whenever a detail screen it opened closes, and clears it on request.
+class HistoryPageState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(HistoryListModel *records READ records CONSTANT)
+
+public:
+    explicit HistoryPageState(QObject *parent = nullptr);
+
+    bool isLoading() const { return m_isLoading; }
+    HistoryListModel *records() { return &m_records; }
+
+    // Reads the history again; a reload keeps the old cards (no spinner)
+    // until the new list replaces them.
+    QCoro::Task<> loadHistory();
+    Q_INVOKABLE void reload();
+    QCoro::Task<> clearHistory();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE bool openRecord(int row);
+
+    // "M-D HH:MM" in local time.
+    static QString formatTime(qint64 msSinceEpoch);
+    // The bar's fill: the watched fraction held between 0 and 1.
+    static double progressOf(const store::WatchEntry &entry);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void isLoadingChanged();
+    // A reload (not the first load) has replaced the cards.
+    void reloaded();
+
+private:
+    HistoryListModel m_records;
+    bool m_isLoading = true;
+    LoadGuard m_loads;
+};
+
+} // namespace orvanta

@@ -342,7 +342,9 @@ private slots:
             QCOMPARE(cardTexts(page, i).first(), names[i]);
             QCOMPARE(cardTexts(page, i).last(), times[i]);
         }
-        // Left for the user to clear, not rewritten.
+        // Left for the user to clear, not rewritten: the clear tile stays
+        // even when nothing could be shown.
+        QTRY_VERIFY(shown(findItem(page, QStringLiteral("clearButton"))));
         press(Qt::Key_Escape);
         QTRY_VERIFY(depth() == 1 && settled());
         store::PreferencesStore::closeShared();

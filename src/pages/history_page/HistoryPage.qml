@@ -93,7 +93,7 @@ Rectangle {
             anchors.leftMargin: Theme.u(20)
             anchors.bottom: parent.bottom
             anchors.bottomMargin: Theme.u(30)
-            visible: historyState.records.count > 0
+            visible: historyState.canClear
             focusScale: 1.1
             cornerRadius: Theme.u(10)
             color: Theme.white10

@@ -4,6 +4,7 @@
 #include "common/api.h"
 #include "common/display_text.h"
 #include "common/picture_address.h"
+#include "store/preferences_store.h"
 
 #include <QDateTime>
 
@@ -63,14 +64,34 @@ QCoro::Task<> HistoryPageState::loadHistory()
     QList<store::WatchEntry> entries = co_await store::loadWatchHistory();
     if (!ticket)
         co_return;
+    bool stored = !entries.isEmpty();
+    if (!stored) {
+        try {
+            store::PreferencesStore *prefs = co_await store::PreferencesStore::open();
+            stored = prefs->readText(store::watchHistoryKey()).has_value();
+        } catch (const std::exception &) {
+            // loadWatchHistory has reported it; nothing to clear then.
+        }
+        if (!ticket)
+            co_return;
+    }
     const bool first = m_isLoading;
     m_records.setEntries(std::move(entries));
+    setCanClear(stored);
     if (first) {
         m_isLoading = false;
         emit isLoadingChanged();
     } else {
         emit reloaded();
     }
+}
+
+void HistoryPageState::setCanClear(bool canClear)
+{
+    if (canClear == m_canClear)
+        return;
+    m_canClear = canClear;
+    emit canClearChanged();
 }
 
 void HistoryPageState::reload()
@@ -86,6 +107,7 @@ QCoro::Task<> HistoryPageState::clearHistory()
     if (!ticket || !removed)
         co_return;
     m_records.setEntries({});
+    setCanClear(false);
     if (m_isLoading) {
         m_isLoading = false;
         emit isLoadingChanged();

@@ -43,11 +43,15 @@ class HistoryPageState : public QObject, public QQmlParserStatus
 
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(HistoryListModel *records READ records CONSTANT)
+    // Something is stored, shown or not: a history that cannot be read can
+    // still be cleared, and only by the user.
+    Q_PROPERTY(bool canClear READ canClear NOTIFY canClearChanged)
 
 public:
     explicit HistoryPageState(QObject *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
+    bool canClear() const { return m_canClear; }
     HistoryListModel *records() { return &m_records; }
 
     // Reads the history again; a reload keeps the old cards (no spinner)
@@ -68,12 +72,15 @@ public:
 
 signals:
     void isLoadingChanged();
+    void canClearChanged();
     // A reload (not the first load) has replaced the cards.
     void reloaded();
 
 private:
     HistoryListModel m_records;
     bool m_isLoading = true;
+    bool m_canClear = false;
+    void setCanClear(bool canClear);
     LoadGuard m_loads;
 };
 

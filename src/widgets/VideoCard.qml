@@ -14,6 +14,10 @@ TVFocusable {
     required property string remarks
     required property string actors
     property bool isLarge: false
+    // A card may leave out the actors line; its remark line may take
+    // another colour.
+    property bool showActors: true
+    property color remarksColor: Theme.amber
     // Activation of a card whose record has an id.
     signal open(string vodId)
 
@@ -51,7 +55,7 @@ TVFocusable {
                     text: card.remarks
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: Theme.amber
+                    color: card.remarksColor
                     font.bold: true
                     font.pixelSize: Theme.text(14)
                 }
@@ -79,6 +83,7 @@ TVFocusable {
                 font.pixelSize: Theme.text(card.isLarge ? 14 : 12)
             }
             Text {
+                visible: card.showActors
                 width: texts.width - texts.leftPadding - texts.rightPadding
                 horizontalAlignment: Text.AlignHCenter
                 // A space keeps the line's height when there are no actors.

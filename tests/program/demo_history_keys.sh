@@ -36,6 +36,7 @@ wait_for_screen_after() {
 }
 wait_for_request 'ac=videolist' '[?&]num=12(&| )' '[?&]t=4(&| )'
 wait_for_pictures home
+dismiss_update_dialog
 cp "$SESSION_DIR/screen.png" "$SESSION_DIR/home.png"
 
 # 首页, four sections and 搜索 come before 历史 in the sidebar.

@@ -13,6 +13,7 @@ ENCODED='%E9%95%BF%E5%A4%9C'
 
 wait_for_request 'ac=videolist' '[?&]num=12(&| )' '[?&]t=4(&| )'
 wait_for_pictures home
+dismiss_update_dialog
 
 # 首页, 电影, 连续剧, 综艺, 动漫, then 搜索.
 press Down Down Down Down Down Down Return

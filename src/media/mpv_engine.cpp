@@ -183,7 +183,9 @@ struct MpvEngine::Event
 MpvEngine::MpvEngine(QObject *parent) : MediaEngine(parent)
 {
     m_failureTimer.setSingleShot(true);
-    m_failureTimer.setInterval(300);
+    // mpv's own explanation (the HTTP status, say) is logged after the event;
+    // on a busy machine it can take most of a second to arrive.
+    m_failureTimer.setInterval(1000);
     connect(&m_failureTimer, &QTimer::timeout, this, &MpvEngine::reportFailure);
     start();
 }

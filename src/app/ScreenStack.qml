@@ -62,6 +62,8 @@ StackView {
 
     Component {
         id: videoPage
-        VideoPage {}
+        VideoPage {
+            onCloseRequested: stack.closeTop()
+        }
     }
 }

@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Orvanta
 
-// Stands in for the player for now: shows which episode it was asked to
-// play, and closes with Back like every screen.
+// The full-window player: sources and episodes on the left, the video with
+// its status lines, announcement and progress bar on the right.
 Rectangle {
     id: page
     objectName: "videoPage"
@@ -11,34 +13,37 @@ Rectangle {
     property string videoId
     property int sourceIndex: 0
     property int episodeIndex: 0
+    property alias player: playerState
+    signal closeRequested()
 
-    Column {
-        anchors.centerIn: parent
-        spacing: page.height * 0.02
+    VideoPageState {
+        id: playerState
+        objectName: "playerState"
+        videoId: page.videoId
+        sourceIndex: page.sourceIndex
+        episodeIndex: page.episodeIndex
+    }
 
-        Text {
-            objectName: "videoIdText"
-            text: "videoId: " + page.videoId
-            textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: page.height * 0.03
-        }
-        Text {
-            objectName: "sourceIndexText"
-            text: "sourceIndex: " + page.sourceIndex
-            color: "white"
-            font.pixelSize: page.height * 0.03
-        }
-        Text {
-            objectName: "episodeIndexText"
-            text: "episodeIndex: " + page.episodeIndex
-            color: "white"
-            font.pixelSize: page.height * 0.03
-        }
-        Text {
-            text: "按返回键关闭"
-            color: Theme.grey
-            font.pixelSize: page.height * 0.02
-        }
+    // Closing starts the slide away: nothing may play behind the detail
+    // screen meanwhile, so the engine goes at once.
+    StackView.onDeactivating: playerState.dispose()
+    Component.onDestruction: playerState.dispose()
+
+    VideoSidePanel {
+        id: sidePanel
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        width: 200
+        player: playerState
+        onBackRequested: page.closeRequested()
+    }
+
+    PlayerArea {
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: sidePanel.right
+        anchors.right: parent.right
+        player: playerState
     }
 }

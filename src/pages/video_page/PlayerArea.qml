@@ -1,0 +1,138 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Orvanta
+
+// The right-hand area, in layers: spinner or video, the status box, the
+// announcement strip and the progress bar.
+Item {
+    id: area
+    objectName: "playerArea"
+    required property VideoPageState player
+    readonly property var engine: player.engine
+
+    // Every key that reaches the area keeps the bar up; only an Enter-like
+    // press plays or pauses, the rest goes on to the focus navigation.
+    Keys.onPressed: event => {
+        area.player.resetHideTimer()
+        if (!event.isAutoRepeat && (event.key === Qt.Key_Enter || event.key === Qt.Key_Return
+                                    || event.key === Qt.Key_Select)) {
+            area.player.togglePlay()
+            event.accepted = true
+            return
+        }
+        event.accepted = false
+    }
+    Keys.onReleased: event => {
+        area.player.resetHideTimer()
+        event.accepted = false
+    }
+
+    // The area itself is a tile: reachable with the arrows, never focused on
+    // opening, drawing no frame over the picture. A click plays or pauses.
+    TVFocusableState {
+        id: areaTile
+        objectName: "playerAreaTile"
+        anchors.fill: parent
+        focusScale: 1.0
+        onActivated: {
+            area.player.resetHideTimer()
+            area.player.togglePlay()
+        }
+    }
+
+    LoadingPulse {
+        objectName: "playerSpinner"
+        anchors.centerIn: parent
+        size: 50
+        cycleMs: 2400
+        visible: area.player.isLoading
+    }
+
+    VideoSurface {
+        id: surface
+        objectName: "videoSurface"
+        anchors.fill: parent
+        visible: !area.player.isLoading && area.player.isDirectLink
+        engine: area.engine
+    }
+
+    Rectangle {
+        id: statusBox
+        objectName: "playerStatusBox"
+        x: 20
+        y: 60
+        width: area.width - 40
+        height: statusLines.implicitHeight + 20
+        radius: 6
+        color: "#99000000"
+        visible: area.player.errorText.length > 0 || (area.engine !== null && area.engine.buffering)
+
+        Column {
+            id: statusLines
+            x: 10
+            y: 10
+            width: parent.width - 20
+            spacing: 4
+            Text {
+                objectName: "playerErrorLine"
+                width: parent.width
+                visible: area.player.errorText.length > 0
+                text: "错误: " + area.player.errorText
+                textFormat: Text.PlainText
+                color: Theme.primary
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "playerStatusLine"
+                width: parent.width
+                text: "当前状态: " + area.player.statusText
+                textFormat: Text.PlainText
+                color: "#4CAF50"
+                font.pixelSize: 12
+            }
+            Text {
+                objectName: "playerAddressLine"
+                width: parent.width
+                visible: area.player.hasCurrentEpisode
+                text: "当前地址: " + area.player.currentUrl
+                textFormat: Text.PlainText
+                color: Theme.bodyText
+                font.pixelSize: 10
+                maximumLineCount: 1
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "announcementStrip"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 40
+        color: "#B3000000"
+        visible: area.player.appNotice.length > 0
+        MarqueeText {
+            anchors.fill: parent
+            text: area.player.appNotice
+        }
+    }
+
+    RemoteProgressBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 40
+        anchors.rightMargin: 40
+        anchors.bottomMargin: 20
+        player: area.player
+        present: !area.player.isLoading && area.player.isDirectLink
+        onHidden: {
+            // A hidden bar cannot hold the focus; the area keeps it instead.
+            if (bar.containsFocus)
+                FocusNavigator.focusTile(areaTile)
+        }
+    }
+}

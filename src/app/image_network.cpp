@@ -55,8 +55,11 @@ public:
 
 void installImageNetwork(QQmlEngine &engine)
 {
+    // The engine does not own its factory; one stateless factory serves every
+    // engine of the process, on whichever thread loads a picture.
+    static ImageNetworkFactory factory;
     if (!engine.networkAccessManagerFactory())
-        engine.setNetworkAccessManagerFactory(new ImageNetworkFactory);
+        engine.setNetworkAccessManagerFactory(&factory);
 }
 
 } // namespace orvanta::app

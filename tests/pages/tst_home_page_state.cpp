@@ -9,6 +9,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 using namespace orvanta;
 using orvanta::test::ConsoleCapture;
 using orvanta::test::fixture;
@@ -23,8 +27,8 @@ std::string videoList(int firstId, int count, const std::string &pagecount = "3"
     for (int i = 0; i < count; ++i) {
         if (i)
             list += ",";
-        list += R"({"vod_id":)" + std::to_string(firstId + i) + R"(,"vod_name":"T)" + std::to_string(firstId + i) +
-                R"(","vod_actor":"A,B"})";
+        list += R"({"vod_id":)" + std::to_string(firstId + i) + R"(,"vod_name":"T)" +
+                std::to_string(firstId + i) + R"(","vod_actor":"A,B"})";
     }
     std::string reply = R"({"code":1,"list":[)" + list + "]";
     if (!pagecount.empty())
@@ -38,6 +42,38 @@ QStringList menuNames(HomePageState &state)
     for (int i = 0; i < state.menu()->rowCount(); ++i)
         names << state.menu()->index(i).data(MenuModel::TypeNameRole).toString();
     return names;
+}
+
+// The labels of one filter row as the bar shows them, "全部" first; empty
+// when the row is not shown.
+QStringList rowLabels(HomePageState &state, const QString &key)
+{
+    for (const auto &row : state.filterRows()->rows()) {
+        if (row.key != key)
+            continue;
+        QStringList labels;
+        for (const auto &choice : row.choices)
+            labels << choice.label;
+        return labels;
+    }
+    return {};
+}
+
+// What the filter bar does when a choice is activated: its row's key and the
+// choice's value go to the state.
+bool activateChoice(HomePageState &state, const QString &key, const QString &label)
+{
+    for (const auto &row : state.filterRows()->rows()) {
+        if (row.key != key)
+            continue;
+        for (const auto &choice : row.choices) {
+            if (choice.label == label) {
+                state.chooseFilter(row.key, choice.value);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // "key=value&..." of a request, without the time stamp.
@@ -60,16 +96,31 @@ class TestHomePageState : public QObject
 
     std::unique_ptr<HomePageState> makeState()
     {
+        // Made in C++, the state starts nothing until the test starts it.
         auto state = std::make_unique<HomePageState>();
-        state->setAutoStart(false);
-        new QAbstractItemModelTester(state->menu(), QAbstractItemModelTester::FailureReportingMode::QtTest, state.get());
+        new QAbstractItemModelTester(state->menu(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     state.get());
         new QAbstractItemModelTester(state->videos(), QAbstractItemModelTester::FailureReportingMode::QtTest,
                                      state.get());
-        new QAbstractItemModelTester(state->homeRows(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                     state.get());
-        new QAbstractItemModelTester(state->filterRows(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                     state.get());
+        new QAbstractItemModelTester(state->homeRows(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest, state.get());
+        new QAbstractItemModelTester(state->filterRows(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest, state.get());
         return state;
+    }
+
+    // The menu each time the loading state ends, to tell when the spinner
+    // went away and what was on screen then.
+    QList<std::shared_ptr<QStringList>> loadingRecords;
+    const QStringList &recordLoadingEnds(HomePageState &state)
+    {
+        auto ends = std::make_shared<QStringList>();
+        loadingRecords << ends;
+        connect(&state, &HomePageState::loadingChanged, this, [&state, ends] {
+            if (!state.isLoading())
+                *ends << menuNames(state).join(',');
+        });
+        return *ends;
     }
 
     void serveCatalogue()
@@ -86,7 +137,11 @@ private slots:
         Api::setBaseAddress(server->baseAddress());
         HomePageState::setStartupTimeoutMs(20000);
     }
-    void cleanup() { server.reset(); }
+    void cleanup()
+    {
+        server.reset();
+        loadingRecords.clear();
+    }
 
     void startupRequestsAndMenu()
     {
@@ -98,10 +153,6 @@ private slots:
 
         QCOMPARE(menuNames(*state),
                  (QStringList{"首页", "电影", "连续剧", "综艺", "动漫", "搜索", "历史", "关于"}));
-        QStringList icons;
-        for (int i = 0; i < state->menu()->rowCount(); ++i)
-            icons << state->menu()->index(i).data(MenuModel::IconRole).toString();
-        QCOMPARE(icons, (QStringList{"house", "film", "tv", "ticket", "palette", "search", "history", "info"}));
 
         const auto requests = server->requests();
         QCOMPARE(requests.size(), size_t(2 + 2 + 4));
@@ -126,22 +177,60 @@ private slots:
         QCOMPARE(state->view(), HomePageState::LayeredView);
         QCOMPARE(state->featured().value("name").toString(), QStringLiteral("T100"));
         QCOMPARE(state->siteInfo().value("name").toString(), QStringLiteral("演示站"));
-        QCOMPARE(state->areaOptions(), (QStringList{"大陆", "香港"}));
+        QCOMPARE(rowLabels(*state, "area"), (QStringList{"全部", "大陆", "香港"}));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(console.lines().first(), QStringLiteral("Home Page: Initializing data..."));
+    }
+
+    // The first rule that matches a category's name picks its icon.
+    void menuIcons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("综 before 动 and 剧") << "综艺动画剧"
+                                             << "ticket";
+        QTest::newRow("动 before 剧") << "动画剧"
+                                      << "palette";
+        QTest::newRow("剧") << "连续剧"
+                            << "tv";
+        QTest::newRow("anything else") << "纪录片"
+                                       << "film";
+        QTest::newRow("no name") << ""
+                                 << "film";
+    }
+    void menuIcons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, icon);
+        json::object category;
+        category["type_id"] = 5;
+        category["type_name"] = toStd(name);
+        category["vod_extra"] = "kept";
+        const QList<json::object> entries = MenuModel::entriesFor(json::array{category, 7, "x"});
+        QCOMPARE(entries.size(), 5); // 首页, the category, 搜索, 历史, 关于
+        QCOMPARE(textOf(entries[1], "icon"), icon);
+        QCOMPARE(textOf(entries[1], "vod_extra"), QStringLiteral("kept"));
     }
 
     void emptyRowsAreLeftOutAndHeadingsReplaceInPlace()
     {
         serveCatalogue();
+        server->setReply("list", FixtureServer::json(R"({"class":[
+            {"type_id":1,"type_name":"电影"},{"type_id":2,"type_name":"剧集"},{"type_id":3,"type_name":"电影"}]})"));
         server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
-            if (r.value("ac") == "videolist" && r.value("t") == "2")
+            if (r.value("ac") != "videolist" || r.value("t").isEmpty())
+                return std::nullopt;
+            if (r.value("t") == "2")
                 return FixtureServer::json(R"({"list":[]})");
-            return std::nullopt;
+            return FixtureServer::json(videoList(r.value("t").toInt() * 100, 2));
         });
         auto state = makeState();
         runTask(state->initDataTask());
-        QCOMPARE(state->homeRows()->headings(), (QStringList{"正在热播", "最新电影", "最新综艺", "最新动漫"}));
+        QCOMPARE(state->homeRows()->headings(), (QStringList{"正在热播", "最新电影"}));
+        // The second "电影" row's titles stand in the first one's place.
+        auto *row = state->homeRows()->index(1).data(HomeRowsModel::VideosRole).value<VideoListModel *>();
+        QVERIFY(row);
+        QCOMPARE(row->index(0).data(VideoListModel::NameRole).toString(), QStringLiteral("T300"));
     }
 
     void categoryPageWithFilters()
@@ -199,21 +288,15 @@ private slots:
         state->activateMenuEntry(1);
         QTRY_COMPARE(state->isLoading(), false);
 
-        QStringList rows;
-        for (const auto &row : state->filterRows()->rows()) {
-            QStringList labels;
-            for (const auto &choice : row.choices)
-                labels << choice.label;
-            rows << row.label + QLatin1Char(':') + labels.join(',') + QLatin1Char('@') + row.current;
-        }
-        const int year = QDate::currentDate().year();
-        QCOMPARE(rows, (QStringList{
-                           "类型:全部,动作片,喜剧片@",
-                           QStringLiteral("年份:全部,今年,去年,2023,2022,90年代,80年代,70年代,更早@"),
-                           "地区:全部,大陆,香港@",
-                           "排序:全部,按时间,按热度@time",
-                       }));
-        QCOMPARE(state->filterRows()->rows()[1].choices[1].value, QString::number(year));
+        QStringList keys;
+        for (const auto &row : state->filterRows()->rows())
+            keys << row.key;
+        QCOMPARE(keys, (QStringList{"type", "year", "area", "order"}));
+        // A record naming itself as its parent is not its own sub-category.
+        QCOMPARE(rowLabels(*state, "type"), (QStringList{"全部", "动作片", "喜剧片"}));
+        // The empty piece between two commas offers no choice.
+        QCOMPARE(rowLabels(*state, "area"), (QStringList{"全部", "大陆", "香港"}));
+        QCOMPARE(state->filterRows()->rows().last().current, QStringLiteral("time"));
 
         // A section without sub-categories has no type row.
         state->activateMenuEntry(3);
@@ -221,34 +304,134 @@ private slots:
         QCOMPARE(state->filterRows()->rows().first().key, QStringLiteral("year"));
     }
 
+    // Every choice of the bar sends what it stands for.
+    void choiceSendsItsValue_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("sent"); // empty: the key is not sent
+        const int year = QDate::currentDate().year();
+        QTest::newRow("今年") << "year"
+                              << "今年"
+                              << "year" << QString::number(year);
+        QTest::newRow("去年") << "year"
+                              << "去年"
+                              << "year" << QString::number(year - 1);
+        QTest::newRow("2022") << "year"
+                              << "2022"
+                              << "year"
+                              << "2022";
+        QTest::newRow("90年代") << "year"
+                                << "90年代"
+                                << "year"
+                                << "1990-1999";
+        QTest::newRow("70年代") << "year"
+                                << "70年代"
+                                << "year"
+                                << "1970-1979";
+        QTest::newRow("更早") << "year"
+                              << "更早"
+                              << "year"
+                              << "1900-2000";
+        QTest::newRow("year 全部") << "year"
+                                   << "全部"
+                                   << "year"
+                                   << "";
+        QTest::newRow("area") << "area"
+                              << "香港"
+                              << "area"
+                              << "香港";
+        QTest::newRow("按热度") << "order"
+                                << "按热度"
+                                << "by"
+                                << "hits";
+        QTest::newRow("order 全部 sends no order") << "order"
+                                                   << "全部"
+                                                   << "by"
+                                                   << "";
+        QTest::newRow("sub-category") << "type"
+                                      << "喜剧片"
+                                      << "t"
+                                      << "7";
+        QTest::newRow("type 全部 returns to the section") << "type"
+                                                          << "全部"
+                                                          << "t"
+                                                          << "1";
+    }
+    void choiceSendsItsValue()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, label);
+        QFETCH(QString, key);
+        QFETCH(QString, sent);
+        serveCatalogue();
+        auto state = makeState();
+        runTask(state->initDataTask());
+        runTask(state->activateMenuEntryTask(1));
+        state->nextPage();
+        QTRY_COMPARE(state->isLoading(), false);
+        server->clearRequests();
+
+        QVERIFY(activateChoice(*state, row, label));
+        QCOMPARE(state->page(), 1); // any choice starts again from page 1
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(server->requests().size(), size_t(1));
+        const auto request = server->requests().front();
+        QCOMPARE(request.value("pg"), QStringLiteral("1"));
+        QCOMPARE(request.has(key), !sent.isEmpty());
+        QCOMPARE(request.value(key), sent);
+    }
+
+    // The About page and the area row after a configuration load; the year
+    // row is there whatever the configuration held.
     void configShapes_data()
     {
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QStringList>("areas");
-        QTest::addColumn<QString>("name");
-        const QStringList defaults = defaultAreas();
-        QTest::newRow("text") << QByteArray(R"({"data":{"area":"大陆,香港"}})") << QStringList{"大陆", "香港"} << "Orvanta";
-        QTest::newRow("list") << QByteArray(R"({"data":{"area":["美国",5,null]}})") << QStringList{"美国", "5", ""}
-                              << "Orvanta";
-        QTest::newRow("empty text") << QByteArray(R"({"data":{"area":""}})") << defaults << "Orvanta";
-        QTest::newRow("empty list") << QByteArray(R"({"data":{"area":[]}})") << defaults << "Orvanta";
-        QTest::newRow("no area") << QByteArray(R"({"data":{"app_name":"站"}})") << defaults << "站";
-        QTest::newRow("no data") << QByteArray(R"({"list":[]})") << defaults << "Orvanta";
-        QTest::newRow("data not an object") << QByteArray(R"({"data":"x"})") << defaults << "Orvanta";
-        QTest::newRow("not json") << QByteArray("closed") << defaults << "Orvanta";
+        QTest::addColumn<QStringList>("siteInfo");
+        QTest::addColumn<QString>("consoleLine");
+        const QStringList defaults = FilterOptions::defaultAreas();
+        const QStringList stock{"Orvanta", "1.0.0", ""};
+        QTest::newRow("text") << QByteArray(R"({"data":{"area":"大陆,香港"}})") << QStringList{"大陆", "香港"}
+                              << stock << "";
+        QTest::newRow("list") << QByteArray(R"({"data":{"area":["美国",5,null]}})")
+                              << QStringList{"美国", "5"} << stock << "";
+        QTest::newRow("empty text") << QByteArray(R"({"data":{"area":""}})") << defaults << stock << "";
+        QTest::newRow("empty list") << QByteArray(R"({"data":{"area":[]}})") << defaults << stock << "";
+        QTest::newRow("site given")
+            << QByteArray(R"({"data":{"app_name":"站","app_version":"3.1","app_site_url":"s"}})") << defaults
+            << QStringList{"站", "3.1", "s"} << "";
+        QTest::newRow("version a number") << QByteArray(R"({"data":{"app_version":2}})") << defaults
+                                          << QStringList{"Orvanta", "2", ""} << "";
+        QTest::newRow("null and empty members")
+            << QByteArray(R"({"data":{"app_name":null,"app_version":"","app_site_url":null}})") << defaults
+            << QStringList{"Orvanta", "", ""} << "";
+        QTest::newRow("no data") << QByteArray(R"({"list":[]})") << defaults << stock << "";
+        QTest::newRow("data null") << QByteArray(R"({"data":null})") << defaults << stock << "";
+        QTest::newRow("data not an object") << QByteArray(R"({"data":"x"})") << defaults << stock
+                                            << "Load Config Error: \"data\" is not an object";
+        QTest::newRow("not json") << QByteArray("closed") << defaults << stock << "";
     }
     void configShapes()
     {
         QFETCH(QByteArray, config);
         QFETCH(QStringList, areas);
-        QFETCH(QString, name);
+        QFETCH(QStringList, siteInfo);
+        QFETCH(QString, consoleLine);
         serveCatalogue();
         server->setReply("config", FixtureServer::json(config.toStdString()));
+        ConsoleCapture console;
         auto state = makeState();
         runTask(state->initDataTask());
-        QCOMPARE(state->areaOptions(), areas);
-        QCOMPARE(state->siteInfo().value("name").toString(), name);
-        QCOMPARE(state->yearOptionNames().size(), 8);
+        QCOMPARE(rowLabels(*state, "area"), QStringList{"全部"} + areas);
+        const QVariantMap info = state->siteInfo();
+        QCOMPARE((QStringList{info.value("name").toString(), info.value("version").toString(),
+                              info.value("site").toString()}),
+                 siteInfo);
+        QCOMPARE(rowLabels(*state, "year").size(), 1 + 8);
+        QCOMPARE(console.linesStartingWith("Load Config Error"),
+                 consoleLine.isEmpty() ? QStringList{} : QStringList{consoleLine});
         QCOMPARE(state->hasError(), false);
     }
 
@@ -317,7 +500,8 @@ private slots:
         ConsoleCapture console;
         auto state = makeState();
         runTask(state->initDataTask());
-        QCOMPARE(console.linesStartingWith("Home Page Init Error: "), QStringList{"Home Page Init Error: API Data Empty"});
+        QCOMPARE(console.linesStartingWith("Home Page Init Error: "),
+                 QStringList{"Home Page Init Error: API Data Empty"});
         QCOMPARE(state->hasError(), true);
         QCOMPARE(state->isLoading(), false);
         QCOMPARE(state->view(), HomePageState::ErrorView);
@@ -344,6 +528,89 @@ private slots:
         QCOMPARE(state->homeRows()->count(), 5);
     }
 
+    // A retry while the first start-up's replies are still out: the first
+    // start-up must not touch the screen when its replies land, whichever
+    // comes back first.
+    void retryWhileTheFirstStartupIsOut()
+    {
+        serveCatalogue();
+        const std::string oldCatalogue = R"({"class":[{"type_id":9,"type_name":"旧分类","type_pid":0}]})";
+        auto seen = std::make_shared<std::map<QString, int>>();
+        auto mutex = std::make_shared<std::mutex>();
+        server->setHandler([=](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
+            const QString action = r.value("ac");
+            if (action != "list" && action != "config")
+                return std::nullopt;
+            int n;
+            {
+                std::lock_guard lock(*mutex);
+                n = ++(*seen)[action];
+            }
+            // The first start-up's replies come back while the retry still waits.
+            if (n == 1)
+                return FixtureServer::Reply{
+                    200, action == "list" ? oldCatalogue : fixture("config.json"), "text/html", 150, {}};
+            return FixtureServer::Reply{200,
+                                        action == "list" ? fixture("categories.json")
+                                                         : fixture("config.json"),
+                                        "text/html",
+                                        500,
+                                        {}};
+        });
+        ConsoleCapture console;
+        auto state = makeState();
+        QSignalSpy finished(state.get(), &HomePageState::startupFinished);
+        const QStringList &loadingEnds = recordLoadingEnds(*state);
+
+        QCoro::Task<> first = state->initDataTask();
+        QTRY_COMPARE(server->requests("list").size(), size_t(1));
+        QTRY_COMPARE(server->requests("config").size(), size_t(1));
+        QCoro::Task<> retry = state->initDataTask();
+        runTask(std::move(first));
+        runTask(std::move(retry));
+
+        const QString menu = "首页,电影,连续剧,综艺,动漫,搜索,历史,关于";
+        QCOMPARE(menuNames(*state).join(','), menu);
+        QCOMPARE(finished.count(), 1);            // one update check
+        QCOMPARE(loadingEnds, QStringList{menu}); // the spinner goes once, at the end
+        QCOMPARE(state->isLoading(), false);
+        QCOMPARE(state->hasError(), false);
+        QCOMPARE(state->homeRows()->headings(),
+                 (QStringList{"正在热播", "最新电影", "最新连续剧", "最新综艺", "最新动漫"}));
+        QStringList rows;
+        for (const auto &r : server->requests("videolist"))
+            rows << r.value("t");
+        QCOMPARE(rows, (QStringList{"", "", "1", "2", "3", "4"}));
+        QCOMPARE(console.linesStartingWith("Home Page Init Error"), QStringList{});
+    }
+
+    // A section's titles that come back after a retry began belong to a
+    // screen that is no longer there.
+    void retryDropsASectionLoadStillOut()
+    {
+        serveCatalogue();
+        auto state = makeState();
+        runTask(state->initDataTask());
+        server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
+            if (r.value("t") == "1" && r.value("num") == "25")
+                return FixtureServer::Reply{200, videoList(1000, 3), "text/html", 150, {}};
+            if (r.value("ac") == "list")
+                return FixtureServer::Reply{200, fixture("categories.json"), "text/html", 500, {}};
+            return std::nullopt;
+        });
+        const QStringList &loadingEnds = recordLoadingEnds(*state);
+        QCoro::Task<> section = state->activateMenuEntryTask(1);
+        QCoro::Task<> retry = state->initDataTask();
+        runTask(std::move(section));
+        runTask(std::move(retry));
+
+        QCOMPARE(loadingEnds, QStringList{"首页,电影,连续剧,综艺,动漫,搜索,历史,关于"});
+        QCOMPARE(state->selectedIndex(), 0);
+        QCOMPARE(state->videos()->count(), 0);
+        QCOMPARE(state->homeRows()->count(), 5);
+        QCOMPARE(state->featured().value("name").toString(), QStringLiteral("T100"));
+    }
+
     void retryReturnsToHome()
     {
         serveCatalogue();
@@ -368,7 +635,7 @@ private slots:
         runTask(state->initDataTask());
         QSignalSpy search(state.get(), &HomePageState::searchRequested);
         QSignalSpy history(state.get(), &HomePageState::historyRequested);
-        server->clearRequests();
+        ConsoleCapture console;
 
         state->activateMenuEntry(5); // 搜索
         state->activateMenuEntry(6); // 历史
@@ -378,8 +645,8 @@ private slots:
         QCOMPARE(state->selectedIndex(), 0);
         state->activateMenuEntry(7); // 关于
         QCOMPARE(state->view(), HomePageState::AboutView);
-        QTest::qWait(50);
-        QCOMPARE(server->requestCount(), size_t(0));
+        // A request would have been logged as it was made.
+        QCOMPARE(console.linesStartingWith("Requesting API"), QStringList{});
     }
 
     void newestSelectionWins()
@@ -389,17 +656,18 @@ private slots:
         runTask(state->initDataTask());
         server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
             if (r.value("t") == "1")
-                return FixtureServer::Reply{200, videoList(1000, 3), "text/html", 600, {}};
+                return FixtureServer::Reply{200, videoList(1000, 3), "text/html", 300, {}};
             if (r.value("t") == "2")
                 return FixtureServer::json(videoList(2000, 4));
             return std::nullopt;
         });
-        state->activateMenuEntry(1);
-        state->activateMenuEntry(2);
-        QTRY_COMPARE(state->isLoading(), false);
-        QTest::qWait(800); // the slow first reply has come back meanwhile
+        QCoro::Task<> slow = state->activateMenuEntryTask(1);
+        QCoro::Task<> fast = state->activateMenuEntryTask(2);
+        runTask(std::move(fast));
+        runTask(std::move(slow)); // the slow first reply has come back
         QCOMPARE(state->videos()->count(), 4);
-        QCOMPARE(state->videos()->index(0).data(VideoListModel::NameRole).toString(), QStringLiteral("T2000"));
+        QCOMPARE(state->videos()->index(0).data(VideoListModel::NameRole).toString(),
+                 QStringLiteral("T2000"));
         QCOMPARE(state->isLoading(), false);
     }
 
@@ -427,10 +695,9 @@ private slots:
         serveCatalogue();
         server->setReply("config", {200, fixture("config.json"), "text/html", 300, {}});
         auto state = makeState();
-        state->initData();
-        QTest::qWait(50);
+        QCoro::Task<> startup = state->initDataTask();
         state.reset();
-        QTest::qWait(500); // the replies land on a screen that has gone
+        runTask(std::move(startup)); // the replies land on a screen that has gone
         QVERIFY(server->requests("videolist").empty());
     }
 
@@ -451,10 +718,67 @@ private slots:
         QCOMPARE(state->view(), HomePageState::AboutView);
         state->activateMenuEntry(1);
         QCOMPARE(state->view(), HomePageState::ErrorView);
-        QCOMPARE(state->isLoading(), true); // loading behind the error screen
+        QCOMPARE(state->isLoading(), true);     // loading behind the error screen
         QTRY_COMPARE(state->hasError(), false); // the late configuration ends the error
         QTRY_COMPARE(state->isLoading(), false);
         QCOMPARE(state->view(), HomePageState::LayeredView);
+    }
+
+    // A change notifies its own group of properties, and with it the view
+    // when that moves; the rest of the screen is left alone.
+    void eachChangeNotifiesItsGroup_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("notified");
+        QTest::newRow("next page") << "next page" << QStringList{"loading", "page", "view"};
+        QTest::newRow("year") << "year" << QStringList{"filters", "loading", "view"};
+        QTest::newRow("the same year again") << "2023 again" << QStringList{"loading", "view"};
+        QTest::newRow("another section")
+            << "section" << QStringList{"filters", "loading", "selection", "view"};
+        QTest::newRow("about") << "about" << QStringList{"filters", "selection", "view"};
+        QTest::newRow("search") << "search" << QStringList{};
+    }
+    void eachChangeNotifiesItsGroup()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, notified);
+        serveCatalogue();
+        auto state = makeState();
+        runTask(state->initDataTask());
+        runTask(state->activateMenuEntryTask(1));
+        state->chooseFilter("year", "2023");
+        QTRY_COMPARE(state->isLoading(), false);
+
+        QStringList seen;
+        const auto watch = [&](auto signal, const char *name) {
+            connect(state.get(), signal, this, [&seen, name] {
+                if (!seen.contains(QLatin1String(name)))
+                    seen << QLatin1String(name);
+            });
+        };
+        watch(&HomePageState::selectionChanged, "selection");
+        watch(&HomePageState::loadingChanged, "loading");
+        watch(&HomePageState::featuredChanged, "featured");
+        watch(&HomePageState::siteInfoChanged, "siteInfo");
+        watch(&HomePageState::pageChanged, "page");
+        watch(&HomePageState::filtersChanged, "filters");
+        watch(&HomePageState::viewChanged, "view");
+
+        if (change == "next page")
+            state->nextPage();
+        else if (change == "year")
+            state->chooseFilter("year", "199");
+        else if (change == "2023 again")
+            state->chooseFilter("year", "2023");
+        else if (change == "section")
+            state->activateMenuEntry(2);
+        else if (change == "about")
+            state->activateMenuEntry(7);
+        else if (change == "search")
+            state->activateMenuEntry(5);
+        seen.sort();
+        QCOMPARE(seen, notified);
+        QTRY_COMPARE(state->isLoading(), false);
     }
 
     void gridColumns_data()

@@ -3,8 +3,6 @@
 #include "common/api.h"
 #include "common/console.h"
 
-#include <QPointer>
-
 #include <exception>
 
 namespace orvanta {
@@ -145,8 +143,8 @@ QString DetailPageState::synopsis() const
 QCoro::Task<> DetailPageState::fetchDetail()
 {
     // A closed screen drops the reply: nothing below the await may touch
-    // this object unless the guard says it still exists.
-    QPointer<DetailPageState> self(this);
+    // this object unless the ticket says it still exists.
+    const LoadGuard::Ticket ticket = m_loads.begin();
     const QString videoId = m_videoId;
     m_isLoading = true;
     emit changed();
@@ -160,7 +158,7 @@ QCoro::Task<> DetailPageState::fetchDetail()
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!ticket)
         co_return;
     if (error)
         console::line(QStringLiteral("Fetch Detail Error: ") + *error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "common/load_guard.h"
 #include "common/records.h"
 #include "detail_page_models.h"
 
@@ -67,7 +68,8 @@ public:
     EpisodeListModel *episodes() { return &m_episodes; }
     const QList<PlaySource> &playSources() const { return m_sources; }
 
-    // Fetches the title; run once by the screen when it is created.
+    // Fetches the title; started by componentComplete when QML has built the
+    // screen (with its videoId set), called directly by tests.
     QCoro::Task<> fetchDetail();
 
     Q_INVOKABLE void selectSource(int index);
@@ -99,6 +101,7 @@ private:
     QString m_widestEpisodeName;
     SourceTabsModel m_sourceTabs;
     EpisodeListModel m_episodes;
+    LoadGuard m_loads;
 };
 
 } // namespace orvanta

@@ -33,6 +33,57 @@ QHash<int, QByteArray> MenuModel::roleNames() const
     return {{TypeNameRole, "typeName"}, {TypeIdRole, "typeId"}, {IconRole, "icon"}};
 }
 
+namespace {
+
+json::object builtIn(const char *name, int typeId, const char *icon)
+{
+    json::object entry;
+    entry["type_name"] = name;
+    entry["type_id"] = typeId;
+    entry["icon"] = icon;
+    return entry;
+}
+
+} // namespace
+
+QList<json::object> MenuModel::homeOnly()
+{
+    return {builtIn("首页", 0, "house")};
+}
+
+QList<json::object> MenuModel::entriesFor(const json::array &categories)
+{
+    QList<json::object> items = homeOnly();
+    for (const json::value &value : categories) {
+        // Anything but an object cannot name a category; it is passed over.
+        if (!value.is_object())
+            continue;
+        const json::object &category = value.get_object();
+        const QString pid = textOf(category, "type_pid");
+        if (!pid.isEmpty() && pid != QLatin1String("0"))
+            continue;
+        // A copy of the whole record, so every field the service sent stays.
+        json::object entry = category;
+        entry["icon"] = toStd(iconFor(textOf(category, "type_name")));
+        items.append(std::move(entry));
+    }
+    items.append(builtIn("搜索", -2, "search"));
+    items.append(builtIn("历史", -3, "history"));
+    items.append(builtIn("关于", -1, "info"));
+    return items;
+}
+
+QString MenuModel::iconFor(const QString &typeName)
+{
+    if (typeName.contains(QStringLiteral("综")))
+        return QStringLiteral("ticket");
+    if (typeName.contains(QStringLiteral("动")))
+        return QStringLiteral("palette");
+    if (typeName.contains(QStringLiteral("剧")))
+        return QStringLiteral("tv");
+    return QStringLiteral("film");
+}
+
 void MenuModel::setItems(QList<json::object> items)
 {
     const int before = count();

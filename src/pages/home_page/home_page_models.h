@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/filter_options.h"
+#include "common/home_feed.h"
 #include "common/json.h"
 #include "common/video_list_model.h"
 
@@ -29,6 +31,14 @@ public:
     void setItems(QList<json::object> items);
     const QList<json::object> &items() const { return m_items; }
 
+    // "首页" alone: the menu until the categories are in.
+    static QList<json::object> homeOnly();
+    // "首页", the top-level categories in the service's order (a record whose
+    // "type_pid" as text is absent, "0" or empty), then "搜索", "历史", "关于".
+    static QList<json::object> entriesFor(const json::array &categories);
+    // A category's icon from its name; the first rule that matches wins.
+    static QString iconFor(const QString &typeName);
+
 signals:
     void countChanged();
 
@@ -46,11 +56,7 @@ class HomeRowsModel : public QAbstractListModel
 
 public:
     enum Role { HeadingRole = Qt::UserRole + 1, VideosRole };
-    struct Row
-    {
-        QString heading;
-        json::array videos;
-    };
+    using Row = HomeFeed::Row;
 
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -69,7 +75,8 @@ private:
     QStringList m_headings;
 };
 
-// The filter bar's rows with their choices; rebuilt from the browse state.
+// The filter bar's rows with their choices. Setting rows of the same shape
+// only moves the current marks.
 class FilterRowsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -79,18 +86,8 @@ class FilterRowsModel : public QAbstractListModel
 
 public:
     enum Role { KeyRole = Qt::UserRole + 1, LabelRole, ChoicesRole, CurrentRole };
-    struct Choice
-    {
-        QString label;
-        QString value;
-    };
-    struct Row
-    {
-        QString key; // "type", "year", "area" or "order"
-        QString label;
-        QList<Choice> choices; // "全部" first
-        QString current;
-    };
+    using Choice = FilterChoice;
+    using Row = FilterRow;
 
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;

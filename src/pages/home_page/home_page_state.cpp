@@ -2,12 +2,14 @@
 
 #include "common/api.h"
 #include "common/console.h"
+#include "common/home_feed.h"
 #include "common/records.h"
+#include "common/site_config.h"
 
 #include <QDate>
 
 #include <cmath>
-#include <QPointer>
+#include <exception>
 
 namespace orvanta {
 
@@ -19,95 +21,7 @@ int &startupTimeoutMs()
     return ms;
 }
 
-json::object builtIn(const char *name, int typeId, const char *icon)
-{
-    json::object entry;
-    entry["type_name"] = name;
-    entry["type_id"] = typeId;
-    entry["icon"] = icon;
-    return entry;
-}
-
-json::object homeEntry()
-{
-    return builtIn("首页", 0, "house");
-}
-
-// "type_pid" as text absent, "0" or empty marks a top-level category.
-bool isTopLevel(const json::object &category)
-{
-    const QString pid = textOf(category, "type_pid");
-    return pid.isEmpty() || pid == QLatin1String("0");
-}
-
-// A failure inside a content load; caught at the end of the load.
-struct ContentError
-{
-    QString text;
-};
-
-const json::array *listOf(const json::object &reply)
-{
-    const json::value *list = member(reply, "list");
-    if (!list || list->is_null())
-        return nullptr;
-    if (!list->is_array())
-        throw ContentError{QStringLiteral("\"list\" is not a list")};
-    return &list->get_array();
-}
-
 } // namespace
-
-QString iconForCategory(const QString &typeName)
-{
-    if (typeName.contains(QStringLiteral("综")))
-        return QStringLiteral("ticket");
-    if (typeName.contains(QStringLiteral("动")))
-        return QStringLiteral("palette");
-    if (typeName.contains(QStringLiteral("剧")))
-        return QStringLiteral("tv");
-    return QStringLiteral("film");
-}
-
-json::object menuEntryFor(const json::object &category)
-{
-    json::object entry = category;
-    entry["icon"] = toStd(iconForCategory(textOf(category, "type_name")));
-    return entry;
-}
-
-QList<json::object> builtInMenu(const json::array &categories)
-{
-    QList<json::object> items{homeEntry()};
-    for (const json::value &value : categories) {
-        // Anything but an object cannot name a category; it is passed over.
-        if (value.is_object() && isTopLevel(value.get_object()))
-            items.append(menuEntryFor(value.get_object()));
-    }
-    items.append(builtIn("搜索", -2, "search"));
-    items.append(builtIn("历史", -3, "history"));
-    items.append(builtIn("关于", -1, "info"));
-    return items;
-}
-
-QList<QPair<QString, QString>> yearOptionsFor(int currentYear)
-{
-    return {{QStringLiteral("今年"), QString::number(currentYear)},
-            {QStringLiteral("去年"), QString::number(currentYear - 1)},
-            {QStringLiteral("2023"), QStringLiteral("2023")},
-            {QStringLiteral("2022"), QStringLiteral("2022")},
-            {QStringLiteral("90年代"), QStringLiteral("199")},
-            {QStringLiteral("80年代"), QStringLiteral("198")},
-            {QStringLiteral("70年代"), QStringLiteral("197")},
-            {QStringLiteral("更早"), QStringLiteral("older")}};
-}
-
-QStringList defaultAreas()
-{
-    return {QStringLiteral("大陆"), QStringLiteral("香港"), QStringLiteral("台湾"), QStringLiteral("美国"),
-            QStringLiteral("韩国"), QStringLiteral("日本"), QStringLiteral("泰国"), QStringLiteral("英国"),
-            QStringLiteral("法国"), QStringLiteral("德国")};
-}
 
 void HomePageState::setStartupTimeoutMs(int ms)
 {
@@ -116,23 +30,19 @@ void HomePageState::setStartupTimeoutMs(int ms)
 
 HomePageState::HomePageState(QObject *parent) : QObject(parent)
 {
-    m_menu.setItems({homeEntry()});
-    m_orderOptions = {{QStringLiteral("按时间"), QStringLiteral("time")}, {QStringLiteral("按热度"), QStringLiteral("hits")}};
+    m_menu.setItems(MenuModel::homeOnly());
     m_timeoutTimer.setSingleShot(true);
     connect(&m_timeoutTimer, &QTimer::timeout, this, [this] {
         if (!m_isLoading)
             return;
-        m_isLoading = false;
-        m_hasError = true;
-        notify();
+        setStatus(false, true);
         console::line(QStringLiteral("Home Page: API Connection Timeout (20s)"));
     });
+    // Which view shows depends on whether there is content yet.
+    connect(&m_videos, &VideoListModel::countChanged, this, &HomePageState::updateView);
+    connect(&m_homeRows, &HomeRowsModel::countChanged, this, &HomePageState::updateView);
     rebuildFilterRows();
-    // Started once the creator has set its properties.
-    QTimer::singleShot(0, this, [this] {
-        if (m_autoStart && !m_started)
-            initData();
-    });
+    updateView();
 }
 
 HomePageState::~HomePageState()
@@ -140,18 +50,9 @@ HomePageState::~HomePageState()
     m_timeoutTimer.stop();
 }
 
-void HomePageState::setAutoStart(bool autoStart)
+void HomePageState::componentComplete()
 {
-    if (m_autoStart == autoStart)
-        return;
-    m_autoStart = autoStart;
-    emit autoStartChanged();
-}
-
-void HomePageState::notify()
-{
-    rebuildFilterRows();
-    emit changed();
+    initData();
 }
 
 QString HomePageState::selectedTypeId() const
@@ -176,7 +77,8 @@ QVariantMap HomePageState::featured() const
         {QStringLiteral("score"), optionalText(f, "vod_score").value_or(QStringLiteral("8.0"))},
         {QStringLiteral("facts"), textOf(f, "vod_year") + QStringLiteral(" | ") + textOf(f, "vod_area") +
                                       QStringLiteral(" | ") + textOf(f, "vod_remarks")},
-        {QStringLiteral("synopsis"), synopsis ? plainSynopsis(*synopsis) : QStringLiteral("正在获取内容详情...")},
+        {QStringLiteral("synopsis"),
+         synopsis ? plainSynopsis(*synopsis) : QStringLiteral("正在获取内容详情...")},
         {QStringLiteral("pic"), textOf(f, "vod_pic")},
     };
 }
@@ -186,32 +88,6 @@ QVariantMap HomePageState::siteInfo() const
     return {{QStringLiteral("name"), m_siteName},
             {QStringLiteral("version"), m_siteVersion},
             {QStringLiteral("site"), m_siteUrl}};
-}
-
-QString HomePageState::pageText() const
-{
-    return QStringLiteral("第 %1 / %2 页").arg(m_page).arg(m_pageCount);
-}
-
-HomePageState::View HomePageState::view() const
-{
-    if (selectedTypeId() == QLatin1String("-1"))
-        return AboutView;
-    if (m_hasError)
-        return ErrorView;
-    if (m_isLoading && m_homeRows.count() == 0 && m_videos.count() == 0 && m_selectedIndex == 0)
-        return ConnectingView;
-    return LayeredView;
-}
-
-bool HomePageState::showSectionLoader() const
-{
-    return m_isLoading && m_videos.count() == 0 && m_selectedIndex != 0;
-}
-
-bool HomePageState::showCornerSpinner() const
-{
-    return m_isLoading && (m_videos.count() > 0 || m_homeRows.count() > 0);
 }
 
 int HomePageState::columnsFor(qreal gridWidth)
@@ -225,320 +101,57 @@ qreal HomePageState::tileWidthFor(qreal gridWidth)
     return (gridWidth - 20.0 * (columns - 1)) / columns;
 }
 
-QStringList HomePageState::yearOptionNames() const
+void HomePageState::setStatus(bool isLoading, bool hasError)
 {
-    QStringList names;
-    for (const auto &option : m_yearOptions)
-        names << option.first;
-    return names;
-}
-
-QStringList HomePageState::areaOptions() const
-{
-    QStringList names;
-    for (const json::value &area : m_areaOptions)
-        names << textOf(area);
-    return names;
-}
-
-void HomePageState::initData()
-{
-    m_started = true;
-    initDataTask();
-}
-
-QCoro::Task<> HomePageState::initDataTask()
-{
-    QPointer<HomePageState> self(this);
-    m_timeoutTimer.stop();
-    m_isLoading = true;
-    m_hasError = false;
-    m_menu.setItems({homeEntry()});
-    // The menu is only "首页" until the categories are back: the selection
-    // returns there, with a fresh home section behind the connecting view.
-    m_selectedIndex = 0;
-    m_page = 1;
-    m_selectedYear.clear();
-    m_selectedArea.clear();
-    m_selectedSubType.reset();
-    m_videos.clear();
-    m_homeRows.setRows({});
-    notify();
-    m_timeoutTimer.start(startupTimeoutMs());
-    console::line(QStringLiteral("Home Page: Initializing data..."));
-
-    QString failure;
-    {
-        auto config = loadConfig();
-        auto categories = loadCategories();
-        co_await config;
-        co_await categories;
-    }
-    if (!self)
-        co_return;
-    if (m_menu.count() < 2) {
-        failure = QStringLiteral("API Data Empty");
-    } else {
-        m_timeoutTimer.stop();
-        m_hasError = false;
-        notify();
-        co_await fetchContent();
-        if (!self)
-            co_return;
-        emit startupFinished();
-    }
-    if (!failure.isEmpty())
-        failStartup(failure);
-    if (!m_hasError) {
-        m_isLoading = false;
-        notify();
-    }
-}
-
-void HomePageState::failStartup(const QString &error)
-{
-    console::line(QStringLiteral("Home Page Init Error: ") + error);
-    if (!m_hasError) {
-        m_timeoutTimer.stop();
-        m_isLoading = false;
-        m_hasError = true;
-        notify();
-    }
-}
-
-QCoro::Task<> HomePageState::loadConfig()
-{
-    QPointer<HomePageState> self(this);
-    json::object reply = co_await Api::getConfig();
-    if (!self)
-        co_return;
-    const json::value *data = member(reply, "data");
-    if (data && !data->is_null()) {
-        if (!data->is_object()) {
-            console::line(QStringLiteral("Load Config Error: \"data\" is not an object"));
-        } else {
-            const json::object &config = data->get_object();
-            if (const json::value *area = member(config, "area")) {
-                if (area->is_array()) {
-                    m_areaOptions = area->get_array();
-                } else if (area->is_string() && !area->get_string().empty()) {
-                    json::array parts;
-                    for (const QString &part : toQString(area->get_string()).split(QLatin1Char(',')))
-                        parts.emplace_back(toStd(part));
-                    m_areaOptions = std::move(parts);
-                }
-            }
-            if (auto name = optionalText(config, "app_name"))
-                m_siteName = *name;
-            if (auto version = optionalText(config, "app_version"))
-                m_siteVersion = *version;
-            if (auto site = optionalText(config, "app_site_url"))
-                m_siteUrl = *site;
-        }
-    }
-    setYearAndAreaOptions();
-    notify();
-}
-
-void HomePageState::setYearAndAreaOptions()
-{
-    m_yearOptions = yearOptionsFor(QDate::currentDate().year());
-    if (m_areaOptions.empty()) {
-        for (const QString &area : defaultAreas())
-            m_areaOptions.emplace_back(toStd(area));
-    }
-}
-
-QCoro::Task<> HomePageState::loadCategories()
-{
-    QPointer<HomePageState> self(this);
-    json::array categories = co_await Api::getCategories();
-    if (!self || categories.empty())
-        co_return;
-    m_allCategories = std::move(categories);
-    m_menu.setItems(builtInMenu(m_allCategories));
-    notify();
-}
-
-QCoro::Task<> HomePageState::fetchContent()
-{
-    QPointer<HomePageState> self(this);
-    const auto &items = m_menu.items();
-    if (m_selectedIndex < 0 || m_selectedIndex >= items.size())
-        co_return;
-    const json::object section = items[m_selectedIndex];
-    const QString sectionId = textOf(section, "type_id");
-    if (sectionId == QLatin1String("-1") || sectionId == QLatin1String("-2"))
-        co_return;
-
-    // Only the newest load may change what is shown: an older one that comes
-    // back late is dropped.
-    const quint64 generation = ++m_contentGeneration;
-    const auto current = [&] { return self && generation == m_contentGeneration; };
-
-    m_isLoading = true;
-    if (m_page == 1) {
-        m_videos.clear();
-        m_homeRows.setRows({});
-    }
-    notify();
-
-    try {
-        std::optional<QString> categoryId;
-        const QString idText = m_selectedSubType.value_or(sectionId);
-        if (!idText.isEmpty() && idText != QLatin1String("0")) {
-            bool ok = false;
-            const qint64 id = idText.toLongLong(&ok);
-            if (ok)
-                categoryId = QString::number(id);
-        }
-
-        if (m_selectedIndex != 0) {
-            VideoListQuery query;
-            query.typeId = categoryId;
-            query.page = m_page;
-            query.year = m_selectedYear;
-            query.area = m_selectedArea;
-            query.order = m_selectedOrder;
-            json::object reply = co_await Api::getVideoList(query);
-            if (!current())
-                co_return;
-            const json::value *list = member(reply, "list");
-            if (list && list->is_array()) {
-                const json::array &videos = list->get_array();
-                bool ok = false;
-                const int count = textOf(reply, "pagecount").toInt(&ok);
-                m_pageCount = ok ? count : 1;
-                if (!videos.empty() && videos.front().is_object())
-                    m_featured = videos.front().get_object();
-                m_videos.setVideos(videos);
-                notify();
-            }
-        } else {
-            VideoListQuery featuredQuery;
-            featuredQuery.level = 9;
-            featuredQuery.num = 1;
-            json::object reply = co_await Api::getVideoList(featuredQuery);
-            if (!current())
-                co_return;
-            if (const json::array *list = listOf(reply); list && !list->empty() && list->front().is_object()) {
-                m_featured = list->front().get_object();
-                notify();
-            }
-
-            QList<HomeRowsModel::Row> rows;
-            const auto addRow = [&rows](const QString &heading, const json::array &videos) {
-                for (auto &row : rows) {
-                    if (row.heading == heading) {
-                        row.videos = videos;
-                        return;
-                    }
-                }
-                rows.append({heading, videos});
-            };
-
-            VideoListQuery hotQuery;
-            hotQuery.num = 12;
-            reply = co_await Api::getVideoList(hotQuery);
-            if (!current())
-                co_return;
-            if (const json::array *list = listOf(reply); list && !list->empty()) {
-                addRow(QStringLiteral("正在热播"), *list);
-                if (!m_featured && list->front().is_object()) {
-                    m_featured = list->front().get_object();
-                    notify();
-                }
-            }
-
-            const QList<json::object> menu = m_menu.items();
-            for (const json::object &entry : menu) {
-                bool ok = false;
-                const qint64 id = textOf(entry, "type_id").toLongLong(&ok);
-                if (!ok || id < 1)
-                    continue;
-                VideoListQuery rowQuery;
-                rowQuery.typeId = QString::number(id);
-                rowQuery.num = 12;
-                reply = co_await Api::getVideoList(rowQuery);
-                if (!current())
-                    co_return;
-                if (const json::array *list = listOf(reply); list && !list->empty())
-                    addRow(QStringLiteral("最新") + textOf(entry, "type_name"), *list);
-            }
-            m_homeRows.setRows(rows);
-            notify();
-        }
-    } catch (const ContentError &error) {
-        if (current())
-            console::line(QStringLiteral("Home Page Fetch Content Error: ") + error.text);
-    } catch (const std::exception &error) {
-        if (current())
-            console::line(QStringLiteral("Home Page Fetch Content Error: ") + QString::fromUtf8(error.what()));
-    }
-    if (!current())
-        co_return;
-    m_isLoading = false;
-    notify();
-}
-
-void HomePageState::activateMenuEntry(int index)
-{
-    const auto &items = m_menu.items();
-    if (index < 0 || index >= items.size())
+    if (isLoading == m_isLoading && hasError == m_hasError)
         return;
-    const QString typeId = textOf(items[index], "type_id");
-    if (typeId == QLatin1String("-2")) {
-        emit searchRequested();
-        return;
-    }
-    if (typeId == QLatin1String("-3")) {
-        emit historyRequested();
-        return;
-    }
+    m_isLoading = isLoading;
+    m_hasError = hasError;
+    emit loadingChanged();
+    updateView();
+}
+
+void HomePageState::setMenu(QList<json::object> items)
+{
+    m_menu.setItems(std::move(items));
+    // The selected entry may now stand for another section.
+    emit selectionChanged();
+    rebuildFilterRows();
+    updateView();
+}
+
+void HomePageState::setSelectedIndex(int index)
+{
     if (index == m_selectedIndex)
         return;
     m_selectedIndex = index;
-    m_page = 1;
-    m_selectedYear.clear();
-    m_selectedArea.clear();
-    m_selectedSubType.reset();
-    notify();
-    fetchContent();
+    emit selectionChanged();
+    rebuildFilterRows();
+    updateView();
 }
 
-void HomePageState::chooseFilter(const QString &key, const QString &value)
+void HomePageState::setFeatured(const json::object &title)
 {
-    if (key == QLatin1String("type"))
-        m_selectedSubType = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-    else if (key == QLatin1String("year"))
-        m_selectedYear = value;
-    else if (key == QLatin1String("area"))
-        m_selectedArea = value;
-    else if (key == QLatin1String("order"))
-        m_selectedOrder = value;
-    else
-        return;
-    m_page = 1;
-    notify();
-    fetchContent();
+    m_featured = title;
+    emit featuredChanged();
 }
 
-void HomePageState::nextPage()
+template <typename Change> void HomePageState::changePager(Change change)
 {
-    if (m_page >= m_pageCount)
-        return;
-    ++m_page;
-    notify();
-    fetchContent();
+    const CategoryPager before = m_pager;
+    change(m_pager);
+    if (!(m_pager == before))
+        emit pageChanged();
 }
 
-void HomePageState::previousPage()
+template <typename Change> void HomePageState::changeFilters(Change change)
 {
-    if (m_page <= 1)
-        return;
-    --m_page;
-    notify();
-    fetchContent();
+    const FilterSelection before = m_filters;
+    change(m_filters);
+    if (!(m_filters == before)) {
+        emit filtersChanged();
+        rebuildFilterRows();
+    }
 }
 
 void HomePageState::rebuildFilterRows()
@@ -548,49 +161,215 @@ void HomePageState::rebuildFilterRows()
         m_filterRows.setRows({});
         return;
     }
-    const QString sectionId = textOf(items[m_selectedIndex], "type_id");
-    QList<FilterRowsModel::Row> rows;
+    m_filterRows.setRows(filterRowsFor(m_allCategories, selectedTypeId(), m_filterOptions, m_filters));
+}
 
-    FilterRowsModel::Row types{QStringLiteral("type"), QStringLiteral("类型"), {}, selectedSubTypeText()};
-    for (const json::value &value : m_allCategories) {
-        if (!value.is_object())
-            continue;
-        const json::object &category = value.get_object();
-        const QString pid = textOf(category, "type_pid");
-        const QString id = textOf(category, "type_id");
-        if (!member(category, "type_pid") || pid.isEmpty() || pid == QLatin1String("0") || pid != sectionId ||
-            id == sectionId)
-            continue;
-        types.choices.append({textOf(category, "type_name"), id});
-    }
-    const auto finish = [&rows](FilterRowsModel::Row row) {
-        QList<FilterRowsModel::Choice> choices{{QStringLiteral("全部"), QString()}};
-        for (const auto &choice : row.choices)
-            if (!choice.label.isEmpty())
-                choices.append(choice);
-        row.choices = choices;
-        rows.append(row);
-    };
-    if (!types.choices.isEmpty())
-        finish(types);
+void HomePageState::updateView()
+{
+    View view = LayeredView;
+    if (selectedTypeId() == QLatin1String("-1"))
+        view = AboutView;
+    else if (m_hasError)
+        view = ErrorView;
+    else if (m_isLoading && m_homeRows.count() == 0 && m_videos.count() == 0 && m_selectedIndex == 0)
+        view = ConnectingView;
+    const bool sectionLoader = m_isLoading && m_videos.count() == 0 && m_selectedIndex != 0;
+    const bool cornerSpinner = m_isLoading && (m_videos.count() > 0 || m_homeRows.count() > 0);
+    if (view == m_view && sectionLoader == m_showSectionLoader && cornerSpinner == m_showCornerSpinner)
+        return;
+    m_view = view;
+    m_showSectionLoader = sectionLoader;
+    m_showCornerSpinner = cornerSpinner;
+    emit viewChanged();
+}
 
-    if (!m_yearOptions.isEmpty()) {
-        FilterRowsModel::Row years{QStringLiteral("year"), QStringLiteral("年份"), {}, m_selectedYear};
-        for (const auto &[name, value] : m_yearOptions)
-            years.choices.append({name, value});
-        finish(years);
+QCoro::Task<> HomePageState::initDataTask()
+{
+    const LoadGuard::Ticket ticket = m_startups.begin();
+    // Whatever an earlier start-up or section had asked for is of no use now.
+    m_contentLoads.dropAll();
+    m_contentRunning = false;
+    m_timeoutTimer.stop();
+    setStatus(true, false);
+    // The menu is only "首页" until the categories are back: the selection
+    // returns there, with a fresh home section behind the connecting view.
+    m_videos.clear();
+    m_homeRows.setRows({});
+    setSelectedIndex(0);
+    setMenu(MenuModel::homeOnly());
+    changePager([](CategoryPager &pager) { pager.toFirstPage(); });
+    changeFilters([](FilterSelection &filters) { filters.resetForNewSection(); });
+    m_timeoutTimer.start(startupTimeoutMs());
+    console::line(QStringLiteral("Home Page: Initializing data..."));
+
+    {
+        auto config = loadConfig(ticket);
+        auto categories = loadCategories(ticket);
+        co_await config;
+        co_await categories;
     }
-    if (!m_areaOptions.empty()) {
-        FilterRowsModel::Row areas{QStringLiteral("area"), QStringLiteral("地区"), {}, m_selectedArea};
-        for (const json::value &area : m_areaOptions)
-            areas.choices.append({textOf(area), textOf(area)});
-        finish(areas);
+    if (!ticket)
+        co_return;
+    if (m_menu.count() < 2) {
+        failStartup(QStringLiteral("API Data Empty"));
+        co_return;
     }
-    FilterRowsModel::Row orders{QStringLiteral("order"), QStringLiteral("排序"), {}, m_selectedOrder};
-    for (const auto &[name, value] : m_orderOptions)
-        orders.choices.append({name, value});
-    finish(orders);
-    m_filterRows.setRows(rows);
+    m_timeoutTimer.stop();
+    setStatus(m_isLoading, false);
+    co_await fetchContent();
+    if (!ticket)
+        co_return;
+    emit startupFinished();
+    // A section chosen meanwhile has its own load running; it ends the
+    // loading state itself.
+    if (!m_hasError && !m_contentRunning)
+        setStatus(false, false);
+}
+
+void HomePageState::failStartup(const QString &error)
+{
+    console::line(QStringLiteral("Home Page Init Error: ") + error);
+    if (!m_hasError) {
+        m_timeoutTimer.stop();
+        setStatus(false, true);
+    }
+}
+
+QCoro::Task<> HomePageState::loadConfig(LoadGuard::Ticket ticket)
+{
+    const SiteConfig config = SiteConfig::fromReply(co_await Api::getConfig());
+    if (!ticket)
+        co_return;
+    std::optional<QStringList> areas;
+    if (config.data() == SiteConfig::Data::NotObject) {
+        console::line(QStringLiteral("Load Config Error: \"data\" is not an object"));
+    } else if (config.hasData()) {
+        areas = config.areaNames();
+        const QVariantMap before = siteInfo();
+        m_siteName = config.appName().textOr(m_siteName);
+        m_siteVersion = config.appVersion().textOr(m_siteVersion);
+        m_siteUrl = config.appSiteUrl().textOr(m_siteUrl);
+        if (siteInfo() != before)
+            emit siteInfoChanged();
+    }
+    const FilterOptions before = m_filterOptions;
+    m_filterOptions.afterConfigLoad(areas, QDate::currentDate().year());
+    if (!(m_filterOptions == before))
+        rebuildFilterRows();
+}
+
+QCoro::Task<> HomePageState::loadCategories(LoadGuard::Ticket ticket)
+{
+    json::array categories = co_await Api::getCategories();
+    if (!ticket || categories.empty())
+        co_return;
+    m_allCategories = std::move(categories);
+    setMenu(MenuModel::entriesFor(m_allCategories));
+}
+
+QCoro::Task<> HomePageState::fetchContent()
+{
+    const auto &items = m_menu.items();
+    if (m_selectedIndex < 0 || m_selectedIndex >= items.size())
+        co_return;
+    const QString sectionId = selectedTypeId();
+    if (sectionId == QLatin1String("-1") || sectionId == QLatin1String("-2"))
+        co_return;
+
+    // Only the newest load may change what is shown: an older one that comes
+    // back late is dropped.
+    const LoadGuard::Ticket ticket = m_contentLoads.begin();
+    m_contentRunning = true;
+    setStatus(true, m_hasError);
+    // A later page keeps the current titles on screen while it loads.
+    if (m_pager.page() == 1) {
+        m_videos.clear();
+        m_homeRows.setRows({});
+    }
+
+    try {
+        if (m_selectedIndex != 0) {
+            const VideoListQuery query =
+                m_pager.query(categoryIdFor(m_filters.subType, sectionId), m_filters);
+            std::optional<CategoryPager::Page> page = co_await CategoryPager::fetch(query);
+            if (!ticket)
+                co_return;
+            if (page) {
+                changePager([&](CategoryPager &pager) { pager.setPageCount(page->pageCount); });
+                if (!page->videos.empty() && page->videos.front().is_object())
+                    setFeatured(page->videos.front().get_object());
+                m_videos.setVideos(std::move(page->videos));
+            }
+        } else {
+            // Called by the feed only while the ticket is current.
+            const auto featured = [this](const json::object &title, HomeFeed::Pick pick) {
+                if (pick == HomeFeed::Pick::Featured || !m_featured)
+                    setFeatured(title);
+            };
+            std::optional<QList<HomeFeed::Row>> rows =
+                co_await HomeFeed::load(ticket, m_menu.items(), featured);
+            if (!ticket)
+                co_return;
+            if (rows)
+                m_homeRows.setRows(*rows);
+        }
+    } catch (const std::exception &error) {
+        if (ticket)
+            console::line(QStringLiteral("Home Page Fetch Content Error: ") +
+                          QString::fromUtf8(error.what()));
+    }
+    if (!ticket)
+        co_return;
+    m_contentRunning = false;
+    setStatus(false, m_hasError);
+}
+
+QCoro::Task<> HomePageState::activateMenuEntryTask(int index)
+{
+    const auto &items = m_menu.items();
+    if (index < 0 || index >= items.size())
+        co_return;
+    const QString typeId = textOf(items[index], "type_id");
+    if (typeId == QLatin1String("-2")) {
+        emit searchRequested();
+        co_return;
+    }
+    if (typeId == QLatin1String("-3")) {
+        emit historyRequested();
+        co_return;
+    }
+    if (index == m_selectedIndex)
+        co_return;
+    changePager([](CategoryPager &pager) { pager.toFirstPage(); });
+    changeFilters([](FilterSelection &filters) { filters.resetForNewSection(); });
+    setSelectedIndex(index);
+    co_await fetchContent();
+}
+
+void HomePageState::chooseFilter(const QString &key, const QString &value)
+{
+    bool known = false;
+    changeFilters([&](FilterSelection &filters) { known = filters.set(key, value); });
+    if (!known)
+        return;
+    changePager([](CategoryPager &pager) { pager.toFirstPage(); });
+    fetchContent();
+}
+
+void HomePageState::nextPage()
+{
+    bool moved = false;
+    changePager([&](CategoryPager &pager) { moved = pager.next(); });
+    if (moved)
+        fetchContent();
+}
+
+void HomePageState::previousPage()
+{
+    bool moved = false;
+    changePager([&](CategoryPager &pager) { moved = pager.previous(); });
+    if (moved)
+        fetchContent();
 }
 
 } // namespace orvanta

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "common/category_pager.h"
+#include "common/filter_options.h"
 #include "common/json.h"
+#include "common/load_guard.h"
 #include "home_page_models.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -13,37 +17,43 @@
 
 namespace orvanta {
 
-// Everything the browse screen shows: the sidebar entries, the selected
-// section and filters, the current titles, and the loading and error flags.
-class HomePageState : public QObject
+// The browse screen's state: it runs the start-up and its time-out, owns the
+// menu and the selected section, and combines the filter options, the
+// category pager and the home feed into what the screen shows.
+//
+// The first load starts when QML has built the object (componentComplete);
+// an object made in C++ starts nothing until initData() is called.
+// Each group of properties has its own notification, so that a page change
+// redraws the page buttons and not the sidebar.
+class HomePageState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
 
-    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed)
-    Q_PROPERTY(QString selectedTypeId READ selectedTypeId NOTIFY changed)
     Q_PROPERTY(MenuModel *menu READ menu CONSTANT)
     Q_PROPERTY(VideoListModel *videos READ videos CONSTANT)
     Q_PROPERTY(HomeRowsModel *homeRows READ homeRows CONSTANT)
     Q_PROPERTY(FilterRowsModel *filterRows READ filterRows CONSTANT)
-    Q_PROPERTY(bool hasFeatured READ hasFeatured NOTIFY changed)
-    Q_PROPERTY(QVariantMap featured READ featured NOTIFY changed)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-    Q_PROPERTY(QVariantMap siteInfo READ siteInfo NOTIFY changed)
-    Q_PROPERTY(int page READ page NOTIFY changed)
-    Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
-    Q_PROPERTY(QString pageText READ pageText NOTIFY changed)
-    Q_PROPERTY(bool hasPreviousPage READ hasPreviousPage NOTIFY changed)
-    Q_PROPERTY(bool hasNextPage READ hasNextPage NOTIFY changed)
-    Q_PROPERTY(QString selectedYear READ selectedYear NOTIFY changed)
-    Q_PROPERTY(QString selectedArea READ selectedArea NOTIFY changed)
-    Q_PROPERTY(QString selectedOrder READ selectedOrder NOTIFY changed)
-    Q_PROPERTY(QString selectedSubType READ selectedSubTypeText NOTIFY changed)
-    Q_PROPERTY(View view READ view NOTIFY changed)
-    Q_PROPERTY(bool showSectionLoader READ showSectionLoader NOTIFY changed)
-    Q_PROPERTY(bool showCornerSpinner READ showCornerSpinner NOTIFY changed)
-    Q_PROPERTY(bool autoStart READ autoStart WRITE setAutoStart NOTIFY autoStartChanged)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedTypeId READ selectedTypeId NOTIFY selectionChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY loadingChanged)
+    Q_PROPERTY(bool hasFeatured READ hasFeatured NOTIFY featuredChanged)
+    Q_PROPERTY(QVariantMap featured READ featured NOTIFY featuredChanged)
+    Q_PROPERTY(QVariantMap siteInfo READ siteInfo NOTIFY siteInfoChanged)
+    Q_PROPERTY(int page READ page NOTIFY pageChanged)
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY pageChanged)
+    Q_PROPERTY(QString pageText READ pageText NOTIFY pageChanged)
+    Q_PROPERTY(bool hasPreviousPage READ hasPreviousPage NOTIFY pageChanged)
+    Q_PROPERTY(bool hasNextPage READ hasNextPage NOTIFY pageChanged)
+    Q_PROPERTY(QString selectedYear READ selectedYear NOTIFY filtersChanged)
+    Q_PROPERTY(QString selectedArea READ selectedArea NOTIFY filtersChanged)
+    Q_PROPERTY(QString selectedOrder READ selectedOrder NOTIFY filtersChanged)
+    Q_PROPERTY(QString selectedSubType READ selectedSubTypeText NOTIFY filtersChanged)
+    Q_PROPERTY(View view READ view NOTIFY viewChanged)
+    Q_PROPERTY(bool showSectionLoader READ showSectionLoader NOTIFY viewChanged)
+    Q_PROPERTY(bool showCornerSpinner READ showCornerSpinner NOTIFY viewChanged)
 
 public:
     enum View { AboutView, ErrorView, ConnectingView, LayeredView };
@@ -55,46 +65,45 @@ public:
     // Tests shorten the start-up time-out.
     static void setStartupTimeoutMs(int ms);
 
-    int selectedIndex() const { return m_selectedIndex; }
-    QString selectedTypeId() const;
     MenuModel *menu() { return &m_menu; }
     VideoListModel *videos() { return &m_videos; }
     HomeRowsModel *homeRows() { return &m_homeRows; }
     FilterRowsModel *filterRows() { return &m_filterRows; }
-    bool hasFeatured() const { return m_featured.has_value(); }
-    QVariantMap featured() const;
+    int selectedIndex() const { return m_selectedIndex; }
+    QString selectedTypeId() const;
     bool isLoading() const { return m_isLoading; }
     bool hasError() const { return m_hasError; }
+    bool hasFeatured() const { return m_featured.has_value(); }
+    QVariantMap featured() const;
     QVariantMap siteInfo() const;
-    int page() const { return m_page; }
-    int pageCount() const { return m_pageCount; }
-    QString pageText() const;
-    bool hasPreviousPage() const { return m_page > 1; }
-    bool hasNextPage() const { return m_page < m_pageCount; }
-    QString selectedYear() const { return m_selectedYear; }
-    QString selectedArea() const { return m_selectedArea; }
-    QString selectedOrder() const { return m_selectedOrder; }
-    std::optional<QString> selectedSubType() const { return m_selectedSubType; }
-    QString selectedSubTypeText() const { return m_selectedSubType.value_or(QString()); }
-    View view() const;
-    bool showSectionLoader() const;
-    bool showCornerSpinner() const;
-    bool autoStart() const { return m_autoStart; }
-    void setAutoStart(bool autoStart);
+    int page() const { return m_pager.page(); }
+    int pageCount() const { return m_pager.pageCount(); }
+    QString pageText() const { return m_pager.text(); }
+    bool hasPreviousPage() const { return m_pager.hasPrevious(); }
+    bool hasNextPage() const { return m_pager.hasNext(); }
+    QString selectedYear() const { return m_filters.year; }
+    QString selectedArea() const { return m_filters.area; }
+    QString selectedOrder() const { return m_filters.order; }
+    std::optional<QString> selectedSubType() const { return m_filters.subType; }
+    QString selectedSubTypeText() const { return m_filters.subType.value_or(QString()); }
+    View view() const { return m_view; }
+    bool showSectionLoader() const { return m_showSectionLoader; }
+    bool showCornerSpinner() const { return m_showCornerSpinner; }
 
-    const json::array &allCategories() const { return m_allCategories; }
-    const std::optional<json::object> &featuredRecord() const { return m_featured; }
-    QStringList yearOptionNames() const;
-    QStringList areaOptions() const;
-
-    // The start-up sequence (also the retry of the error screen).
-    Q_INVOKABLE void initData();
+    // The start-up sequence; also the retry of the error screen. Only the
+    // newest start-up changes the state.
+    Q_INVOKABLE void initData() { initDataTask(); }
+    QCoro::Task<> initDataTask();
     // Sidebar activation by index.
-    Q_INVOKABLE void activateMenuEntry(int index);
+    Q_INVOKABLE void activateMenuEntry(int index) { activateMenuEntryTask(index); }
+    QCoro::Task<> activateMenuEntryTask(int index);
     // A filter choice: key is "type", "year", "area" or "order".
     Q_INVOKABLE void chooseFilter(const QString &key, const QString &value);
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void previousPage();
+    // The selected section's content with the current filters and page; a
+    // newer call makes an older one's replies go unused.
+    QCoro::Task<> fetchContent();
 
     // The category grid: columns = width / 240 rounded up, at least one.
     static int columnsFor(qreal gridWidth);
@@ -102,24 +111,35 @@ public:
     Q_INVOKABLE int gridColumns(qreal gridWidth) const { return columnsFor(gridWidth); }
     Q_INVOKABLE qreal gridTileWidth(qreal gridWidth) const { return tileWidthFor(gridWidth); }
 
-    QCoro::Task<> initDataTask();
-    QCoro::Task<> fetchContent();
+    void classBegin() override {}
+    void componentComplete() override;
 
 signals:
-    void changed();
-    void autoStartChanged();
+    void selectionChanged();
+    void loadingChanged();
+    void featuredChanged();
+    void siteInfoChanged();
+    void pageChanged();
+    void filtersChanged();
+    void viewChanged();
     void searchRequested();
     void historyRequested();
     // The start-up finished with content; the update check may run now.
     void startupFinished();
 
 private:
-    QCoro::Task<> loadConfig();
-    QCoro::Task<> loadCategories();
+    QCoro::Task<> loadConfig(LoadGuard::Ticket ticket);
+    QCoro::Task<> loadCategories(LoadGuard::Ticket ticket);
     void failStartup(const QString &error);
-    void setYearAndAreaOptions();
+    void setStatus(bool isLoading, bool hasError);
+    void setMenu(QList<json::object> items);
+    void setSelectedIndex(int index);
+    void setFeatured(const json::object &title);
+    // Pager and filter changes go through these, which notify what changed.
+    template <typename Change> void changePager(Change change);
+    template <typename Change> void changeFilters(Change change);
     void rebuildFilterRows();
-    void notify();
+    void updateView();
 
     MenuModel m_menu;
     VideoListModel m_videos;
@@ -135,25 +155,18 @@ private:
     QString m_siteName = QStringLiteral("Orvanta");
     QString m_siteVersion = QStringLiteral("1.0.0");
     QString m_siteUrl;
-    int m_page = 1;
-    int m_pageCount = 1;
-    QString m_selectedYear;
-    QString m_selectedArea;
-    QString m_selectedOrder = QStringLiteral("time");
-    std::optional<QString> m_selectedSubType;
-    QList<QPair<QString, QString>> m_yearOptions;
-    json::array m_areaOptions;
-    QList<QPair<QString, QString>> m_orderOptions;
-    quint64 m_contentGeneration = 0;
-    bool m_autoStart = true;
-    bool m_started = false;
-};
+    CategoryPager m_pager;
+    FilterSelection m_filters;
+    FilterOptions m_filterOptions;
 
-// The sidebar entry for a category record: its fields plus the icon.
-json::object menuEntryFor(const json::object &category);
-QString iconForCategory(const QString &typeName);
-QList<json::object> builtInMenu(const json::array &categories);
-QList<QPair<QString, QString>> yearOptionsFor(int currentYear);
-QStringList defaultAreas();
+    LoadGuard m_startups;
+    LoadGuard m_contentLoads;
+    // The newest content load has not finished yet.
+    bool m_contentRunning = false;
+
+    View m_view = ConnectingView;
+    bool m_showSectionLoader = false;
+    bool m_showCornerSpinner = false;
+};
 
 } // namespace orvanta

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "api.h"
+#include "filter_options.h"
+#include "json.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace orvanta {
+
+// The category id a section loads: the chosen sub-category, else the
+// section's own "type_id". Empty text, "0" or a text that is no integer
+// gives none (the request then carries no "t").
+std::optional<QString> categoryIdFor(const std::optional<QString> &subType, const QString &sectionId);
+
+// Which page of a category is shown, and how one page is asked for and read.
+class CategoryPager
+{
+public:
+    // One page as the service answered it.
+    struct Page
+    {
+        json::array videos;
+        int pageCount = 1;
+    };
+
+    int page() const { return m_page; }
+    int pageCount() const { return m_pageCount; }
+    bool hasPrevious() const { return m_page > 1; }
+    bool hasNext() const { return m_page < m_pageCount; }
+    // "第 2 / 7 页"
+    QString text() const;
+
+    // Each gives false and changes nothing when there is no such page.
+    bool next();
+    bool previous();
+    // Back to page 1 (a new section or filter); the page count stays until
+    // the next reply.
+    void toFirstPage() { m_page = 1; }
+    void setPageCount(int pageCount) { m_pageCount = pageCount; }
+
+    // The request for the current page, 25 titles.
+    VideoListQuery query(const std::optional<QString> &categoryId, const FilterSelection &filters) const;
+
+    // The page a reply holds, or nothing when its "list" is absent or not a
+    // list. "pagecount" is read as text: absent or no integer gives 1, and a
+    // reported 0 stays 0.
+    static std::optional<Page> readReply(const json::object &reply);
+    static QCoro::Task<std::optional<Page>> fetch(VideoListQuery query);
+
+    bool operator==(const CategoryPager &) const = default;
+
+private:
+    int m_page = 1;
+    int m_pageCount = 1;
+};
+
+} // namespace orvanta

@@ -1,0 +1,75 @@
+#include "home_feed.h"
+
+#include "api.h"
+
+#include <stdexcept>
+
+namespace orvanta {
+
+namespace {
+
+const json::array *listOf(const json::object &reply)
+{
+    const json::value *list = member(reply, "list");
+    if (!list || list->is_null())
+        return nullptr;
+    if (!list->is_array())
+        throw std::runtime_error("\"list\" is not a list");
+    return &list->get_array();
+}
+
+void addRow(QList<HomeFeed::Row> &rows, const QString &heading, const json::array &videos)
+{
+    for (HomeFeed::Row &row : rows) {
+        if (row.heading == heading) {
+            row.videos = videos;
+            return;
+        }
+    }
+    rows.append({heading, videos});
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QList<HomeFeed::Row>>>
+HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, FeaturedSink featured)
+{
+    VideoListQuery featuredQuery;
+    featuredQuery.level = 9;
+    featuredQuery.num = 1;
+    json::object reply = co_await Api::getVideoList(featuredQuery);
+    if (!ticket)
+        co_return std::nullopt;
+    if (const json::array *list = listOf(reply); list && !list->empty() && list->front().is_object())
+        featured(list->front().get_object(), Pick::Featured);
+
+    QList<Row> rows;
+    VideoListQuery hotQuery;
+    hotQuery.num = 12;
+    reply = co_await Api::getVideoList(hotQuery);
+    if (!ticket)
+        co_return std::nullopt;
+    if (const json::array *list = listOf(reply); list && !list->empty()) {
+        addRow(rows, QStringLiteral("正在热播"), *list);
+        if (list->front().is_object())
+            featured(list->front().get_object(), Pick::FirstHot);
+    }
+
+    for (const json::object &entry : menu) {
+        bool ok = false;
+        const qint64 id = textOf(entry, "type_id").toLongLong(&ok);
+        if (!ok || id < 1)
+            continue;
+        VideoListQuery rowQuery;
+        rowQuery.typeId = QString::number(id);
+        rowQuery.num = 12;
+        reply = co_await Api::getVideoList(rowQuery);
+        if (!ticket)
+            co_return std::nullopt;
+        if (const json::array *list = listOf(reply); list && !list->empty())
+            addRow(rows, QStringLiteral("最新") + textOf(entry, "type_name"), *list);
+    }
+    co_return rows;
+}
+
+} // namespace orvanta

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "json.h"
+#include "load_guard.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace orvanta {
+
+// The home section's content: a featured title, then the row "正在热播" and
+// one row "最新<name>" per category of the menu, asked for one request
+// after another.
+class HomeFeed
+{
+public:
+    struct Row
+    {
+        QString heading;
+        json::array videos;
+    };
+
+    // Where a featured candidate came from: the featured request, or the
+    // first title of "正在热播" (which only stands in when there is none).
+    enum class Pick { Featured, FirstHot };
+    using FeaturedSink = std::function<void(const json::object &title, Pick pick)>;
+
+    // Runs the requests. featured is called as soon as a candidate is in,
+    // while the ticket is current. The rows come back in order, a repeated
+    // heading replacing the earlier row's titles in its place; a row without
+    // titles is left out. Nothing comes back once the ticket has gone stale
+    // (and no further request is made). A reply whose "list" is neither
+    // absent nor a list throws std::runtime_error.
+    //
+    // menu: the sidebar's entries; every one whose "type_id" is an integer
+    // of at least 1 gets a row, headed with its "type_name".
+    static QCoro::Task<std::optional<QList<Row>>> load(LoadGuard::Ticket ticket, QList<json::object> menu,
+                                                       FeaturedSink featured);
+};
+
+} // namespace orvanta

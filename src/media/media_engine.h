@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@ struct MediaItem
 class MediaEngine : public QObject
 {
     Q_OBJECT
+    // Known to QML as the type of VideoSurface.engine and of the player's state.
+    QML_ANONYMOUS
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
@@ -53,6 +56,9 @@ public:
     virtual QCoro::Task<QString> open(MediaItem item) = 0;
     virtual void seek(double seconds) = 0;
     virtual void togglePause() = 0;
+    // Pauses if playing and never resumes (the window went to the
+    // background); by default a toggle when the cached state says playing.
+    virtual void pause();
     // Asks the engine; the cached value follows its notification.
     virtual void setVolume(int volume) = 0;
     virtual void setMuted(bool muted) = 0;

@@ -30,11 +30,30 @@ bool FixtureServer::Request::has(const QString &key) const
     return keys().contains(key);
 }
 
+QStringList FixtureServer::Request::headerValues(const QString &name) const
+{
+    QStringList out;
+    for (const auto &[k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            out << v;
+    return out;
+}
+
+FixtureServer::Reply FixtureServer::file(const QString &path, const std::string &contentType)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return Reply{200, f.readAll().toStdString(), contentType, 0, {}};
+}
+
 FixtureServer::FixtureServer() : m_server(std::make_unique<httplib::Server>())
 {
     m_server->Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
         Request recorded;
         recorded.path = req.path;
+        for (const auto &[name, value] : req.headers)
+            recorded.headers.append({QString::fromStdString(name), QString::fromStdString(value)});
         const auto q = req.target.find('?');
         if (q != std::string::npos) {
             const QByteArray raw = QByteArray::fromStdString(req.target.substr(q + 1));

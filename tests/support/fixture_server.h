@@ -37,9 +37,12 @@ public:
     {
         std::string path;
         QList<QPair<QString, QString>> query;
+        QList<QPair<QString, QString>> headers; // as received, grouped by name
         QString value(const QString &key) const;
         QStringList keys() const;
         bool has(const QString &key) const;
+        // Every value sent under this header name (names ignore case).
+        QStringList headerValues(const QString &name) const;
     };
 
     using Handler = std::function<std::optional<Reply>(const Request &)>;
@@ -63,6 +66,8 @@ public:
     size_t requestCount() const;
 
     static Reply json(const std::string &body) { return Reply{200, body, "text/html; charset=utf-8", 0, {}}; }
+    // A file's bytes; range requests get their part (206) as from a web server.
+    static Reply file(const QString &path, const std::string &contentType);
 
 private:
     std::unique_ptr<httplib::Server> m_server;

@@ -8,6 +8,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <climits>
@@ -90,6 +91,9 @@ private slots:
     void configHasNewerVersion();
     void addressesUseTheBaseAndEscapeSlashes();
     void catalogueCarriesItsOddities();
+    void titlesThatPlay_data();
+    void titlesThatPlay();
+    void addressedEpisodesPointAtTheServer();
     void generationIsDeterministic();
 };
 
@@ -300,6 +304,83 @@ void TestDemoCatalogue::catalogueCarriesItsOddities()
     QVERIFY(areas.size() >= 6);
     QVERIFY(oldest <= 1980);
     QCOMPARE(newest, kToday.year);
+}
+
+// Each source of a title: its code and its episode links, as the player pairs them.
+std::vector<std::pair<std::string, std::vector<std::string>>> sources(const json::object &record)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    const auto codes = split(text(record, "vod_play_from"), "$$$");
+    const auto lists = split(text(record, "vod_play_url"), "$$$");
+    for (std::size_t i = 0; i < codes.size() && i < lists.size(); ++i) {
+        std::vector<std::string> links;
+        for (const std::string &episode : split(lists[i], "#")) {
+            const auto parts = split(episode, "$");
+            links.push_back(parts.size() > 1 ? parts[1] : parts[0]);
+        }
+        out.emplace_back(codes[i], links);
+    }
+    return out;
+}
+
+const json::object &title(int id)
+{
+    return catalogue().titles.at(std::size_t(id - 1)).record;
+}
+
+void TestDemoCatalogue::titlesThatPlay_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("linkPattern");
+
+    // Every source of 141 plays the minute-long clip, long enough to resume.
+    QTest::newRow("resumable, HLS")
+        << 141 << "demo_m3u8" << "^http://127\\.0\\.0\\.1:8700/media/hls/long/index\\.m3u8$";
+    QTest::newRow("resumable, MP4") << 141 << "demo_mp4" << "^http://127\\.0\\.0\\.1:8700/media/long\\.mp4$";
+    QTest::newRow("a link that answers 404")
+        << 142 << "demo_broken" << "^http://127\\.0\\.0\\.1:8700/media/gone/(long|clip[1-4])\\.mp4$";
+    QTest::newRow("a web page without a scheme is a page link")
+        << 2 << "demo_page" << "^127\\.0\\.0\\.1:8700/play/page\\.html\\?vod=2&ep=[0-9]+$";
+}
+
+void TestDemoCatalogue::titlesThatPlay()
+{
+    QFETCH(int, id);
+    QFETCH(QString, code);
+    QFETCH(QString, linkPattern);
+    const QRegularExpression pattern(linkPattern);
+    bool found = false;
+    for (const auto &[sourceCode, links] : sources(title(id))) {
+        if (sourceCode != code.toStdString())
+            continue;
+        found = true;
+        QVERIFY(!links.empty());
+        for (const std::string &link : links)
+            QVERIFY2(pattern.match(QString::fromStdString(link)).hasMatch(), link.c_str());
+    }
+    QVERIFY2(found, qPrintable(code));
+}
+
+void TestDemoCatalogue::addressedEpisodesPointAtTheServer()
+{
+    int media = 0;
+    for (const demo::Title &t : catalogue().titles) {
+        if (text(t.record, "vod_play_from").empty())
+            continue;
+        for (const auto &[code, links] : sources(t.record))
+            for (const std::string &link : links) {
+                if (link.rfind("http", 0) != 0)
+                    continue;
+                QVERIFY2(link.rfind(kBase + "/", 0) == 0, link.c_str());
+                media += link.find("/media/") != std::string::npos;
+            }
+    }
+    QVERIFY(media > 1000);
+    // The port is the one the server listens on, whatever it is.
+    const demo::Catalogue elsewhere = demo::generate("http://127.0.0.1:41234", kToday);
+    QVERIFY(text(elsewhere.titles.at(140).record, "vod_play_url").find("http://127.0.0.1:41234/media/") !=
+            std::string::npos);
 }
 
 void TestDemoCatalogue::generationIsDeterministic()

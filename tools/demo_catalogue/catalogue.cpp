@@ -288,14 +288,19 @@ enum Role : unsigned {
     EmptyDirector = 1 << 7,
     SpacedActors = 1 << 8, // "A, B": spaces after the commas
     Unrated = 1 << 9,      // score "0.0"
+    Resumable = 1 << 10,   // every episode is the long clip, long enough to resume
+    BrokenLink = 1 << 11,  // an extra source whose episodes answer 404
+    PageLink = 1 << 12,    // an extra source of web page addresses without a scheme
 };
 
 unsigned roleOf(int id)
 {
     static const std::map<int, unsigned> roles{
-        {1, Featured},        {2, Featured},       {3, EmptyDirector}, {4, SpacedActors}, {138, Unrated},
-        {139, MissingPoster}, {140, NoSources},    {141, Featured},    {142, Featured},   {143, EmptyCode},
-        {144, FourSources},   {145, ShortPlayUrl}, {231, Featured},    {271, Featured},   {272, ManyEpisodes},
+        {1, Featured},          {2, Featured | PageLink},     {3, EmptyDirector},
+        {4, SpacedActors},      {138, Unrated},               {139, MissingPoster},
+        {140, NoSources},       {141, Featured | Resumable},  {142, Featured | BrokenLink},
+        {143, EmptyCode},       {144, FourSources},           {145, ShortPlayUrl},
+        {231, Featured},        {271, Featured},              {272, ManyEpisodes},
     };
     const auto found = roles.find(id);
     return found == roles.end() ? Plain : found->second;
@@ -455,7 +460,8 @@ private:
         const std::string unit = kind == Kind::Show ? "期" : "集";
         const int offset = rng.below(4);
         for (int e = 0; e < count; ++e)
-            episodes.push_back({"第" + padded(e + 1, width) + unit, e % 7 == 6 ? 0 : (e + offset) % 4 + 1});
+            episodes.push_back({"第" + padded(e + 1, width) + unit,
+                                (role & Resumable) || e % 7 == 6 ? 0 : (e + offset) % 4 + 1});
         return episodes;
     }
 
@@ -536,6 +542,17 @@ private:
         auto web = [&](std::size_t e) {
             return base_ + "/play/page.html?vod=" + std::to_string(id) + "&ep=" + std::to_string(e + 1);
         };
+        // The same pages written without a scheme, as some deployments list
+        // them: the player sees a page link, not media.
+        auto page = [&](std::size_t e) {
+            const std::size_t scheme = base_.find("://");
+            return (scheme == std::string::npos ? base_ : base_.substr(scheme + 3)) + "/play/page.html?vod=" +
+                   std::to_string(id) + "&ep=" + std::to_string(e + 1);
+        };
+        // Clips that were never made: the server answers 404.
+        auto broken = [&](std::size_t e) {
+            return base_ + "/media/gone/" + clipName(episodes[e].clip) + ".mp4";
+        };
 
         if (role & EmptyCode)
             return {"demo_m3u8$$$$$$demo_mp4",
@@ -559,6 +576,14 @@ private:
         if (rng.chance(10)) {
             from += "$$$demo_web";
             urls += "$$$" + list(web, false);
+        }
+        if (role & BrokenLink) {
+            from += "$$$demo_broken";
+            urls += "$$$" + list(broken, false);
+        }
+        if (role & PageLink) {
+            from += "$$$demo_page";
+            urls += "$$$" + list(page, false);
         }
         return {from, urls};
     }

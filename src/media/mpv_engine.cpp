@@ -1,0 +1,759 @@
+#include "mpv_engine.h"
+
+#include "completion.h"
+#include "mpv_api.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <clocale>
+#include <vector>
+
+namespace orvanta::media {
+
+namespace {
+
+// Observed properties; each change event carries its id as reply_userdata.
+enum class Observed : uint64_t {
+    EofReached = 1,
+    PausedForCache,
+    CoreIdle,
+    TimePos,
+    Pause,
+    Duration,
+    Volume,
+    Mute,
+};
+
+struct ObservedProperty
+{
+    Observed id;
+    const char *name;
+    mpv_format format;
+};
+
+constexpr ObservedProperty kObserved[] = {
+    {Observed::EofReached, "eof-reached", MPV_FORMAT_FLAG},
+    {Observed::PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG},
+    {Observed::CoreIdle, "core-idle", MPV_FORMAT_FLAG},
+    {Observed::TimePos, "time-pos", MPV_FORMAT_DOUBLE},
+    {Observed::Pause, "pause", MPV_FORMAT_FLAG},
+    {Observed::Duration, "duration", MPV_FORMAT_DOUBLE},
+    {Observed::Volume, "volume", MPV_FORMAT_DOUBLE},
+    {Observed::Mute, "mute", MPV_FORMAT_FLAG},
+};
+
+struct Option
+{
+    const char *name;
+    const char *value;
+    const char *fallback = nullptr; // tried when value is refused
+    bool optional = false;          // an mpv without the option still starts
+};
+
+const Option kOptions[] = {
+    {"vo", "libmpv"},
+    // Otherwise mpv holds the render thread until each frame's display time.
+    {"video-timing-offset", "0"},
+    {"config", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"osc", "no"},
+    // Built-in scripts are kept off one by one; load-scripts covers only the
+    // user's own. Names change between mpv versions, hence optional.
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"load-stats-overlay", "no", nullptr, true},
+    {"load-osd-console", "no", nullptr, true},
+    {"load-auto-profiles", "no", nullptr, true},
+    {"load-unsafe-playlists", "no"},
+    // auto-safe picks only hardware decoders mpv's developers support and
+    // falls back to software decoding; with the OpenGL render API that means
+    // a copy-back decoder where no GL interop exists (Windows d3d11va-copy).
+    // An mpv that does not know auto-safe gets auto-copy, which never needs
+    // interop with our context.
+    {"hwdec", "auto-safe", "auto-copy"},
+    {"keep-open", "yes"},
+    {"network-timeout", "5"},
+    {"cache", "yes"},
+    {"hr-seek", "yes"},
+    {"demuxer-max-bytes", "67108864"},
+    {"demuxer-max-back-bytes", "67108864"},
+    // A dropped HTTP connection is reopened where it broke instead of ending
+    // the file; ffmpeg ignores the names it does not know.
+    {"stream-lavf-o", "reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5"},
+    {"sub-color", "#FFFFFFFF"},
+    {"sub-font-size", "32"},
+    {"sub-align-y", "bottom"},
+    // Up to mpv 0.37 a translucent back colour alone draws the box; later
+    // versions want the border style as well.
+    {"sub-back-color", "#99000000"},
+    {"sub-border-style", "background-box", nullptr, true},
+};
+
+// A string array node whose strings live as long as it does; mpv copies what
+// it is given, so nothing mpv owns is ever built here.
+class StringArrayNode
+{
+public:
+    explicit StringArrayNode(QList<QByteArray> items) : m_items(std::move(items)), m_nodes(m_items.size())
+    {
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            m_nodes[size_t(i)].format = MPV_FORMAT_STRING;
+            m_nodes[size_t(i)].u.string = m_items[i].data();
+        }
+        m_list.num = int(m_nodes.size());
+        m_list.values = m_nodes.data();
+        m_list.keys = nullptr;
+        m_node.format = MPV_FORMAT_NODE_ARRAY;
+        m_node.u.list = &m_list;
+    }
+    StringArrayNode(const StringArrayNode &) = delete;
+    StringArrayNode &operator=(const StringArrayNode &) = delete;
+
+    mpv_node *node() { return &m_node; }
+
+private:
+    QList<QByteArray> m_items;
+    std::vector<mpv_node> m_nodes;
+    mpv_node_list m_list{};
+    mpv_node m_node{};
+};
+
+const QString kReleased = QStringLiteral("the player was released");
+
+} // namespace
+
+MpvCore::~MpvCore()
+{
+    auto terminate = m_api.terminate_destroy;
+    mpv_handle *handle = m_handle;
+    if (QThreadPool *pool = QThreadPool::globalInstance())
+        pool->start([terminate, handle] { terminate(handle); });
+    else
+        terminate(handle); // past the end of the program's statics
+
+}
+
+struct MpvEngine::Op
+{
+    enum class Kind { Stop, Headers, Unpause, Load, Seek, TogglePause, Pause, Volume, Mute };
+    Kind kind = Kind::Stop;
+    QList<QByteArray> strings; // headers, or the address to load
+    double number = 0;         // seek target, volume
+    bool flag = false;         // mute
+    quint64 id = 0;
+    quint64 openSerial = 0;
+    std::shared_ptr<Completion> done;
+
+    static Op with(Kind kind, std::shared_ptr<Completion> done = nullptr, quint64 openSerial = 0)
+    {
+        Op op;
+        op.kind = kind;
+        op.done = std::move(done);
+        op.openSerial = openSerial;
+        return op;
+    }
+    static Op seekTo(double seconds)
+    {
+        Op op = with(Kind::Seek);
+        op.number = seconds;
+        return op;
+    }
+};
+
+// One mpv event, copied out of mpv's buffer before anything acts on it.
+struct MpvEngine::Event
+{
+    mpv_event_id id = MPV_EVENT_NONE;
+    int error = 0;
+    uint64_t reply = 0;
+    bool available = false; // property events: false when mpv has no value
+    double number = 0;
+    bool flag = false;
+    qint64 entry = -1;
+    int reason = 0;
+    int fileError = 0;
+    QString prefix;
+    QString text;
+    int level = 0;
+};
+
+MpvEngine::MpvEngine(QObject *parent) : MediaEngine(parent)
+{
+    m_failureTimer.setSingleShot(true);
+    m_failureTimer.setInterval(300);
+    connect(&m_failureTimer, &QTimer::timeout, this, &MpvEngine::reportFailure);
+    start();
+}
+
+MpvEngine::~MpvEngine()
+{
+    shutDown(kReleased);
+}
+
+void MpvEngine::start()
+{
+    QString error;
+    m_api = mpvApi(&error);
+    if (!m_api) {
+        m_startError = error;
+        return;
+    }
+    // libmpv refuses any other numeric locale; start-up sets it as well, this
+    // covers an engine made before that or without it.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle *handle = m_api->create();
+    if (!handle) {
+        m_startError = QStringLiteral("mpv_create failed");
+        return;
+    }
+    auto core = std::make_shared<MpvCore>(*m_api, handle);
+    for (const Option &option : kOptions) {
+        int result = m_api->set_option_string(handle, option.name, option.value);
+        if (result < 0 && option.fallback)
+            result = m_api->set_option_string(handle, option.name, option.fallback);
+        if (result < 0 && !option.optional) {
+            m_startError = QStringLiteral("mpv option %1=%2: %3")
+                               .arg(QLatin1String(option.name), QLatin1String(option.value),
+                                    m_api->errorText(result));
+            return; // the core goes with `core`
+        }
+    }
+    if (const int result = m_api->initialize(handle); result < 0) {
+        m_startError = QStringLiteral("mpv_initialize: ") + m_api->errorText(result);
+        return;
+    }
+    // Warnings carry the HTTP status of a failed request; errors say why a
+    // file could not be played. Both only explain an end-file error.
+    m_api->request_log_messages(handle, "warn");
+    for (const ObservedProperty &p : kObserved)
+        m_api->observe_property(handle, uint64_t(p.id), p.name, p.format);
+    m_core = std::move(core);
+    m_api->set_wakeup_callback(
+        handle, [](void *engine) { static_cast<MpvEngine *>(engine)->postDrain(); }, this);
+}
+
+// Runs on any mpv thread: only posts the drain, once until it has run.
+void MpvEngine::postDrain()
+{
+    if (m_drainPosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(this, &MpvEngine::drainEvents, Qt::QueuedConnection);
+}
+
+void MpvEngine::shutDown(const QString &reason)
+{
+    m_failureTimer.stop();
+    m_failure.reset();
+    std::vector<std::shared_ptr<Completion>> pending;
+    if (m_inFlight && m_inFlight->done)
+        pending.push_back(m_inFlight->done);
+    for (const Op &op : m_queue)
+        if (op.done)
+            pending.push_back(op.done);
+    m_inFlight.reset();
+    m_queue.clear();
+    if (m_core) {
+        mpv_handle *handle = m_core->handle();
+        // mpv takes its wakeup lock here, so no callback runs after this.
+        m_api->set_wakeup_callback(handle, nullptr, nullptr);
+        // Silence at once: a surface may hold the core a little longer.
+        StringArrayNode silence({QByteArrayLiteral("stop")});
+        m_api->command_node_async(handle, 0, silence.node());
+    }
+    m_core.reset();
+    for (const auto &done : pending)
+        done->resolve(reason);
+}
+
+void MpvEngine::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    const bool hadCore = m_core != nullptr;
+    shutDown(kReleased);
+    if (hadCore)
+        emit coreReleased();
+}
+
+QCoro::Task<> MpvEngine::stop()
+{
+    if (!m_core)
+        co_return;
+    m_loadState = LoadState::Idle;
+    forgetFile();
+    auto done = std::make_shared<Completion>();
+    enqueue(Op::with(Op::Kind::Stop, done));
+    // Nothing of the engine is touched once resumed: it may be gone by then.
+    co_await Completion::wait(done);
+}
+
+QCoro::Task<QString> MpvEngine::open(MediaItem item)
+{
+    if (!m_core)
+        co_return m_released ? kReleased : m_startError;
+    const quint64 serial = ++m_openSerial;
+    m_loadState = LoadState::Opening;
+    forgetFile();
+    auto done = std::make_shared<Completion>();
+    QList<QByteArray> headers;
+    for (const auto &[name, value] : item.headers) {
+        // Names and values come from the catalogue: a line break in one must
+        // not start a header of its own.
+        QString field = name + QStringLiteral(": ") + value;
+        field.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        headers << field.toUtf8();
+    }
+    Op setHeaders = Op::with(Op::Kind::Headers, done, serial);
+    setHeaders.strings = headers;
+    enqueue(std::move(setHeaders));
+    // A file after a pause (or after the end, where keep-open pauses) plays.
+    enqueue(Op::with(Op::Kind::Unpause, nullptr, serial));
+    Op load = Op::with(Op::Kind::Load, done, serial);
+    load.strings = {item.url.toUtf8()};
+    enqueue(std::move(load));
+    co_return co_await Completion::wait(done);
+}
+
+void MpvEngine::seek(double seconds)
+{
+    if (!m_core)
+        return;
+    // Positions from before the seek would make the bar jump back; they are
+    // held until mpv has restarted playback at the target.
+    m_seekHold = SeekHold::AwaitingReply;
+    m_heldPosition.reset();
+    if (m_loadState == LoadState::Opening) {
+        // mpv refuses to seek in a file it has not loaded yet.
+        m_pendingSeek = seconds;
+        m_seekOp = 0;
+        return;
+    }
+    m_seekOp = enqueue(Op::seekTo(seconds));
+}
+
+void MpvEngine::togglePause()
+{
+    if (m_core)
+        enqueue(Op::with(Op::Kind::TogglePause));
+}
+
+void MpvEngine::pause()
+{
+    if (m_core)
+        enqueue(Op::with(Op::Kind::Pause));
+}
+
+void MpvEngine::setVolume(int volume)
+{
+    if (!m_core)
+        return;
+    Op op = Op::with(Op::Kind::Volume);
+    op.number = volume;
+    enqueue(std::move(op));
+}
+
+void MpvEngine::setMuted(bool muted)
+{
+    if (!m_core)
+        return;
+    Op op = Op::with(Op::Kind::Mute);
+    op.flag = muted;
+    enqueue(std::move(op));
+}
+
+void MpvEngine::attachSurface()
+{
+    ++m_surfaces;
+}
+
+void MpvEngine::detachSurface()
+{
+    if (m_surfaces > 0 && --m_surfaces == 0)
+        m_renderReady = false;
+    pump();
+}
+
+void MpvEngine::renderContextCreated()
+{
+    m_renderReady = true;
+    m_renderFailed = false;
+    pump();
+}
+
+void MpvEngine::renderContextFailed(const QString &error)
+{
+    m_renderFailed = true;
+    if (!m_released)
+        emit errorOccurred(QStringLiteral("video output: ") + error);
+    pump();
+}
+
+void MpvEngine::renderContextFreed()
+{
+    m_renderReady = false;
+}
+
+bool MpvEngine::loadMustWait() const
+{
+    return m_surfaces > 0 && !m_renderReady && !m_renderFailed;
+}
+
+quint64 MpvEngine::enqueue(Op op)
+{
+    op.id = ++m_nextOpId;
+    const quint64 id = op.id;
+    m_queue.push_back(std::move(op));
+    pump();
+    return id;
+}
+
+void MpvEngine::pump()
+{
+    while (m_core && !m_inFlight && !m_queue.empty()) {
+        if (m_queue.front().kind == Op::Kind::Load && loadMustWait())
+            return; // renderContextCreated() or detachSurface() pumps again
+        m_inFlight = std::make_unique<Op>(std::move(m_queue.front()));
+        m_queue.pop_front();
+        if (send(*m_inFlight))
+            return;
+        // mpv refused the request outright; no reply will come.
+        Op refused = std::move(*m_inFlight);
+        m_inFlight.reset();
+        finish(std::move(refused), MPV_ERROR_INVALID_PARAMETER);
+    }
+}
+
+bool MpvEngine::send(const Op &op)
+{
+    mpv_handle *h = m_core->handle();
+    int result = 0;
+    auto command = [&](QList<QByteArray> args) {
+        StringArrayNode node(std::move(args));
+        return m_api->command_node_async(h, op.id, node.node());
+    };
+    auto setFlag = [&](const char *name, bool value) {
+        int flag = value ? 1 : 0;
+        return m_api->set_property_async(h, op.id, name, MPV_FORMAT_FLAG, &flag);
+    };
+    switch (op.kind) {
+    case Op::Kind::Stop:
+        result = command({QByteArrayLiteral("stop")});
+        break;
+    case Op::Kind::Headers: {
+        StringArrayNode node(op.strings);
+        result = m_api->set_property_async(h, op.id, "http-header-fields", MPV_FORMAT_NODE, node.node());
+        break;
+    }
+    case Op::Kind::Unpause:
+        result = setFlag("pause", false);
+        break;
+    case Op::Kind::Load:
+        result = command({QByteArrayLiteral("loadfile"), op.strings.value(0), QByteArrayLiteral("replace")});
+        break;
+    case Op::Kind::Seek:
+        result = command({QByteArrayLiteral("seek"), QByteArray::number(op.number, 'f', 3),
+                          QByteArrayLiteral("absolute")});
+        break;
+    case Op::Kind::TogglePause:
+        result = command({QByteArrayLiteral("cycle"), QByteArrayLiteral("pause")});
+        break;
+    case Op::Kind::Pause:
+        result = setFlag("pause", true);
+        break;
+    case Op::Kind::Volume: {
+        double volume = op.number;
+        result = m_api->set_property_async(h, op.id, "volume", MPV_FORMAT_DOUBLE, &volume);
+        break;
+    }
+    case Op::Kind::Mute:
+        result = setFlag("mute", op.flag);
+        break;
+    }
+    return result >= 0;
+}
+
+void MpvEngine::failOpen(const Op &op, const QString &error)
+{
+    std::erase_if(m_queue, [&](const Op &queued) { return queued.openSerial == op.openSerial; });
+    if (op.openSerial == m_openSerial) {
+        m_loadState = LoadState::Idle;
+        forgetFile();
+    }
+    op.done->resolve(error);
+}
+
+void MpvEngine::finish(Op op, int error)
+{
+    switch (op.kind) {
+    case Op::Kind::Stop:
+        op.done->resolve();
+        break;
+    case Op::Kind::Headers:
+        if (error < 0)
+            failOpen(op, QStringLiteral("http-header-fields: ") + m_api->errorText(error));
+        break;
+    case Op::Kind::Load:
+        if (error < 0) {
+            failOpen(op, m_api->errorText(error));
+            break;
+        }
+        if (op.openSerial == m_openSerial && m_loadState == LoadState::Opening) {
+            // The first start-file event from now on is this file's.
+            m_awaitingStart = true;
+            m_starting = true;
+            refreshBuffering();
+        }
+        op.done->resolve();
+        break;
+    case Op::Kind::Seek:
+        if (op.id == m_seekOp && m_seekHold == SeekHold::AwaitingReply) {
+            if (error < 0)
+                releaseSeekHold(true);
+            else
+                m_seekHold = SeekHold::AwaitingSeek;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvEngine::forgetFile()
+{
+    m_awaitingStart = false;
+    m_entry = -1;
+    m_pendingSeek.reset();
+    m_seekHold = SeekHold::None;
+    m_heldPosition.reset();
+    m_starting = false;
+    refreshBuffering();
+}
+
+void MpvEngine::releaseSeekHold(bool emitHeld)
+{
+    m_seekHold = SeekHold::None;
+    if (const auto held = std::exchange(m_heldPosition, std::nullopt); held && emitHeld)
+        updatePosition(*held);
+}
+
+void MpvEngine::refreshBuffering()
+{
+    // mpv reports a stall for more data as paused-for-cache; before the first
+    // frame of a new file the core is idle and that waiting is buffering too.
+    updateBuffering(m_pausedForCache || (m_starting && m_coreIdle));
+}
+
+void MpvEngine::drainEvents()
+{
+    m_drainPosted = false;
+    QPointer<MpvEngine> self(this);
+    while (self && m_core) {
+        const mpv_event *raw = m_api->wait_event(m_core->handle(), 0);
+        if (!raw || raw->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(copyEvent(*raw));
+    }
+}
+
+MpvEngine::Event MpvEngine::copyEvent(const mpv_event &raw) const
+{
+    Event e;
+    e.id = raw.event_id;
+    e.error = raw.error;
+    e.reply = raw.reply_userdata;
+    switch (raw.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *p = static_cast<const mpv_event_property *>(raw.data);
+        e.available = p->format != MPV_FORMAT_NONE && p->data;
+        if (e.available && p->format == MPV_FORMAT_DOUBLE)
+            e.number = *static_cast<const double *>(p->data);
+        else if (e.available && p->format == MPV_FORMAT_FLAG)
+            e.flag = *static_cast<const int *>(p->data) != 0;
+        break;
+    }
+    case MPV_EVENT_START_FILE:
+        e.entry = static_cast<const mpv_event_start_file *>(raw.data)->playlist_entry_id;
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(raw.data);
+        e.entry = end->playlist_entry_id;
+        e.reason = int(end->reason);
+        e.fileError = end->error;
+        break;
+    }
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *log = static_cast<const mpv_event_log_message *>(raw.data);
+        e.prefix = QString::fromUtf8(log->prefix);
+        e.text = QString::fromUtf8(log->text).trimmed();
+        e.level = int(log->log_level);
+        break;
+    }
+    default:
+        break;
+    }
+    return e;
+}
+
+void MpvEngine::handleEvent(const Event &event)
+{
+    switch (event.id) {
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (m_inFlight && m_inFlight->id == event.reply) {
+            Op answered = std::move(*m_inFlight);
+            m_inFlight.reset();
+            finish(std::move(answered), event.error);
+            pump();
+        }
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handleProperty(event);
+        break;
+    case MPV_EVENT_START_FILE:
+        m_startedEntry = event.entry;
+        if (m_awaitingStart) {
+            reportFailure(); // of the file before, if its lines are still due
+            m_awaitingStart = false;
+            m_entry = event.entry;
+            m_collectingDetail = true;
+            m_networkDetail.clear();
+            m_errorDetail.clear();
+        }
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (m_entry >= 0 && m_startedEntry == m_entry && m_loadState == LoadState::Opening) {
+            m_loadState = LoadState::Loaded;
+            m_collectingDetail = false;
+            if (const auto target = std::exchange(m_pendingSeek, std::nullopt))
+                m_seekOp = enqueue(Op::seekTo(*target));
+        }
+        break;
+    case MPV_EVENT_SEEK:
+        // The restart that ends this seek comes next; one already under way
+        // when the seek was accepted (a file's first frame) does not count.
+        if (m_seekHold == SeekHold::AwaitingSeek)
+            m_seekHold = SeekHold::AwaitingRestart;
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (m_seekHold == SeekHold::AwaitingRestart)
+            releaseSeekHold(true);
+        if (m_starting && m_loadState == LoadState::Loaded) {
+            m_starting = false;
+            refreshBuffering();
+        }
+        break;
+    case MPV_EVENT_END_FILE:
+        handleEndFile(event);
+        break;
+    case MPV_EVENT_LOG_MESSAGE:
+        if (!m_collectingDetail)
+            break;
+        // ffmpeg's own lines name the HTTP status; mpv's errors say the rest.
+        if (event.prefix == QLatin1String("ffmpeg") && m_networkDetail.isEmpty())
+            m_networkDetail = event.text;
+        else if (event.level <= MPV_LOG_LEVEL_ERROR)
+            m_errorDetail = event.text;
+        if (m_failure && event.level <= MPV_LOG_LEVEL_ERROR)
+            reportFailure();
+        break;
+    case MPV_EVENT_SHUTDOWN:
+        // Nothing of ours asks mpv to quit; if it does anyway, the engine is
+        // as good as released, without notifications.
+        m_startError = QStringLiteral("the player core has shut down");
+        shutDown(m_startError);
+        emit coreReleased();
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvEngine::handleEndFile(const Event &event)
+{
+    // Ends of earlier files (a stop that mpv finishes after a new load was
+    // accepted) belong to nobody now.
+    if (m_awaitingStart || event.entry != m_entry)
+        return;
+    if (event.reason == MPV_END_FILE_REASON_REDIRECT) {
+        m_awaitingStart = true; // the entries it was replaced with follow
+        return;
+    }
+    m_loadState = LoadState::Idle;
+    forgetFile();
+    if (event.reason != MPV_END_FILE_REASON_ERROR) {
+        m_collectingDetail = false;
+        return;
+    }
+    // mpv hands out log lines after its queued events, so the lines that
+    // explain this end come a little later: the report waits for mpv's own
+    // error line, or a moment when there is none.
+    m_failure = m_api->errorText(event.fileError);
+    m_failureTimer.start();
+}
+
+void MpvEngine::reportFailure()
+{
+    m_failureTimer.stop();
+    const auto failure = std::exchange(m_failure, std::nullopt);
+    m_collectingDetail = false;
+    if (!failure)
+        return;
+    const QString detail = !m_networkDetail.isEmpty() ? m_networkDetail : m_errorDetail;
+    emit errorOccurred(detail.isEmpty() ? *failure : *failure + QStringLiteral(": ") + detail);
+}
+
+void MpvEngine::handleProperty(const Event &event)
+{
+    switch (Observed(event.reply)) {
+    case Observed::EofReached:
+        updateCompleted(event.available && event.flag);
+        if (completed() && m_seekHold != SeekHold::None)
+            releaseSeekHold(true);
+        break;
+    case Observed::PausedForCache:
+        m_pausedForCache = event.available && event.flag;
+        refreshBuffering();
+        break;
+    case Observed::CoreIdle:
+        m_coreIdle = !event.available || event.flag;
+        if (!m_coreIdle)
+            m_starting = false;
+        refreshBuffering();
+        break;
+    case Observed::TimePos: {
+        const double seconds = event.available ? event.number : 0;
+        switch (m_seekHold) {
+        case SeekHold::None:
+            updatePosition(seconds);
+            break;
+        case SeekHold::AwaitingReply:
+        case SeekHold::AwaitingSeek:
+            break; // from before the seek
+        case SeekHold::AwaitingRestart:
+            m_heldPosition = seconds;
+            break;
+        }
+        break;
+    }
+    case Observed::Pause:
+        updatePlaying(!(event.available && event.flag));
+        break;
+    case Observed::Duration:
+        updateDuration(event.available ? event.number : 0);
+        break;
+    case Observed::Volume:
+        if (event.available)
+            updateVolume(qRound(event.number));
+        break;
+    case Observed::Mute:
+        if (event.available)
+            updateMuted(event.flag);
+        break;
+    }
+}
+
+} // namespace orvanta::media

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "media_engine.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QTimer>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace orvanta::media {
+
+struct MpvApi;
+class Completion;
+
+// The mpv core, owned jointly by the engine and the renderer of the surface
+// that shows it. The last owner destroys it, so the core outlives the render
+// context the renderer frees first. mpv_terminate_destroy waits for mpv's
+// playback thread, which may sit in a network read for the network timeout,
+// so it runs on a pool thread: neither the UI nor the render thread waits.
+class MpvCore
+{
+public:
+    MpvCore(const MpvApi &api, mpv_handle *handle) : m_api(api), m_handle(handle) {}
+    ~MpvCore();
+    MpvCore(const MpvCore &) = delete;
+    MpvCore &operator=(const MpvCore &) = delete;
+
+    const MpvApi &api() const { return m_api; }
+    mpv_handle *handle() const { return m_handle; }
+
+private:
+    const MpvApi &m_api;
+    mpv_handle *m_handle;
+};
+
+// The media engine on libmpv. Every operation goes to mpv as an asynchronous
+// request, one at a time, the next sent when mpv has answered the last, so
+// mpv sees them in call order; the UI thread never waits for mpv.
+class MpvEngine : public MediaEngine
+{
+    Q_OBJECT
+
+public:
+    explicit MpvEngine(QObject *parent = nullptr);
+    ~MpvEngine() override;
+
+    // Empty while the core runs; otherwise why it could not start, which is
+    // also what open() answers.
+    QString startError() const { return m_startError; }
+
+    QCoro::Task<> stop() override;
+    QCoro::Task<QString> open(MediaItem item) override;
+    void seek(double seconds) override;
+    void togglePause() override;
+    void pause() override;
+    void setVolume(int volume) override;
+    void setMuted(bool muted) override;
+    void release() override;
+
+    // For the video surface. mpv gives up on a file's video when the file
+    // starts before a render context exists, so while a surface is attached
+    // a load waits until its renderer reports the context; without a surface
+    // loads go ahead (and play without a picture).
+    std::shared_ptr<MpvCore> core() const { return m_core; }
+    void attachSurface();
+    void detachSurface();
+    void renderContextCreated();
+    void renderContextFailed(const QString &error);
+    void renderContextFreed();
+
+signals:
+    // The engine let go of its core (release): a surface lets go too.
+    void coreReleased();
+
+private:
+    struct Op;
+    struct Event;
+    enum class LoadState { Idle, Opening, Loaded };
+    enum class SeekHold { None, AwaitingReply, AwaitingSeek, AwaitingRestart };
+
+    void start();
+    void shutDown(const QString &reason);
+    quint64 enqueue(Op op);
+    void pump();
+    bool send(const Op &op);
+    void finish(Op op, int error);
+    void failOpen(const Op &op, const QString &error);
+    void postDrain();
+    void drainEvents();
+    Event copyEvent(const mpv_event &raw) const;
+    void handleEvent(const Event &event);
+    void handleProperty(const Event &event);
+    void handleEndFile(const Event &event);
+    void forgetFile();
+    void reportFailure();
+    void releaseSeekHold(bool emitHeld);
+    void refreshBuffering();
+    bool loadMustWait() const;
+
+    const MpvApi *m_api = nullptr;
+    std::shared_ptr<MpvCore> m_core;
+    QString m_startError;
+    bool m_released = false;
+    std::atomic_bool m_drainPosted = false;
+
+    std::deque<Op> m_queue;
+    std::unique_ptr<Op> m_inFlight;
+    quint64 m_nextOpId = 0;
+    quint64 m_openSerial = 0;
+
+    int m_surfaces = 0;
+    bool m_renderReady = false;
+    bool m_renderFailed = false;
+
+    // The file of the latest open: mpv names it by playlist entry id, known
+    // from the first start-file event after the load was accepted.
+    LoadState m_loadState = LoadState::Idle;
+    bool m_awaitingStart = false;
+    qint64 m_entry = -1;
+    qint64 m_startedEntry = -1;
+    bool m_collectingDetail = false;
+    QString m_networkDetail;
+    QString m_errorDetail;
+    std::optional<QString> m_failure; // mpv's error for the file, reported with its detail
+    QTimer m_failureTimer;
+
+    std::optional<double> m_pendingSeek;
+    SeekHold m_seekHold = SeekHold::None;
+    quint64 m_seekOp = 0;
+    std::optional<double> m_heldPosition;
+
+    bool m_starting = false;
+    bool m_coreIdle = true;
+    bool m_pausedForCache = false;
+};
+
+} // namespace orvanta::media

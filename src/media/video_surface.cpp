@@ -1,0 +1,256 @@
+#include "video_surface.h"
+
+#include "mpv_api.h"
+#include "mpv_engine.h"
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QQuickOpenGLUtils>
+#include <QQuickWindow>
+
+#include <mutex>
+
+namespace orvanta::media {
+
+// What the render thread and mpv's update callback (any mpv thread) know of
+// the item: a pointer the item clears under the lock as it goes, so nothing
+// is ever posted to an item that no longer exists.
+struct SurfaceLink
+{
+    std::mutex mutex;
+    VideoSurface *item = nullptr;
+
+    template <typename Call>
+    void post(Call call)
+    {
+        std::lock_guard lock(mutex);
+        if (VideoSurface *target = item)
+            QMetaObject::invokeMethod(target, [target, call] { call(target); }, Qt::QueuedConnection);
+    }
+};
+
+namespace {
+
+void *glProcAddress(void *, const char *name)
+{
+    QOpenGLContext *gl = QOpenGLContext::currentContext();
+    return gl ? reinterpret_cast<void *>(gl->getProcAddress(name)) : nullptr;
+}
+
+// mpv's update callback: a new frame, or the picture needs drawing again.
+void requestUpdate(void *link)
+{
+    static_cast<SurfaceLink *>(link)->post([](VideoSurface *item) { item->update(); });
+}
+
+} // namespace
+
+// Lives on the render thread. It holds the core while its render context
+// exists, and frees the context there before letting the core go.
+class MpvRenderer final : public QQuickFramebufferObject::Renderer
+{
+public:
+    explicit MpvRenderer(std::shared_ptr<SurfaceLink> link) : m_link(std::move(link)) {}
+    ~MpvRenderer() override { freeContext(); }
+
+protected:
+    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
+    {
+        return new QOpenGLFramebufferObject(size);
+    }
+
+    void synchronize(QQuickFramebufferObject *item) override
+    {
+        std::shared_ptr<MpvCore> core = static_cast<VideoSurface *>(item)->coreForRenderer();
+        if (core == m_core)
+            return;
+        freeContext();
+        m_core = std::move(core);
+        m_failed = false;
+    }
+
+    void render() override
+    {
+        if (m_core && !m_context && !m_failed)
+            createContext();
+        if (!m_context) {
+            QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+            gl->glClearColor(0, 0, 0, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            return;
+        }
+        QOpenGLFramebufferObject *fbo = framebufferObject();
+        mpv_opengl_fbo target{int(fbo->handle()), fbo->width(), fbo->height(), 0};
+        // mpv draws the picture centred in the target with its aspect ratio
+        // and clears the rest to black.
+        int flipY = 0;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        m_core->api().render_context_render(m_context, params);
+        // mpv leaves its own bindings behind; the scene graph expects its own.
+        QQuickOpenGLUtils::resetOpenGLState();
+    }
+
+private:
+    void createContext()
+    {
+        const MpvApi &api = m_core->api();
+        mpv_opengl_init_params gl{&glProcAddress, nullptr};
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        const quintptr core = quintptr(m_core.get());
+        if (const int result = api.render_context_create(&m_context, m_core->handle(), params); result < 0) {
+            m_context = nullptr;
+            m_failed = true;
+            const QString error = api.errorText(result);
+            m_link->post(
+                [core, error](VideoSurface *item) { item->renderContextCreated(core, false, error); });
+            QQuickOpenGLUtils::resetOpenGLState();
+            return;
+        }
+        api.render_context_set_update_callback(m_context, &requestUpdate, m_link.get());
+        m_link->post([core](VideoSurface *item) { item->renderContextCreated(core, true, {}); });
+    }
+
+    void freeContext()
+    {
+        if (!m_context)
+            return;
+        const MpvApi &api = m_core->api();
+        // mpv takes its update lock here: no callback runs after this.
+        api.render_context_set_update_callback(m_context, nullptr, nullptr);
+        api.render_context_free(m_context);
+        m_context = nullptr;
+        const quintptr core = quintptr(m_core.get());
+        m_link->post([core](VideoSurface *item) { item->renderContextFreed(core); });
+    }
+
+    std::shared_ptr<SurfaceLink> m_link;
+    std::shared_ptr<MpvCore> m_core;
+    mpv_render_context *m_context = nullptr;
+    bool m_failed = false;
+};
+
+VideoSurface::VideoSurface(QQuickItem *parent)
+    : QQuickFramebufferObject(parent), m_link(std::make_shared<SurfaceLink>())
+{
+    m_link->item = this;
+    // An item made with a parent is in its window before our itemChange()
+    // could hear of it.
+    watchWindow(window());
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+                pauseEngine();
+        });
+}
+
+VideoSurface::~VideoSurface()
+{
+    {
+        std::lock_guard lock(m_link->mutex);
+        m_link->item = nullptr;
+    }
+    if (m_attached)
+        m_attached->detachSurface();
+}
+
+void VideoSurface::setEngine(MediaEngine *engine)
+{
+    if (m_engine == engine)
+        return;
+    if (m_engine)
+        disconnect(m_engine, nullptr, this, nullptr);
+    m_engine = engine;
+    if (engine) {
+        connect(engine, &QObject::destroyed, this, [this] {
+            updateAttachment();
+            update();
+        });
+        if (auto *mpv = qobject_cast<MpvEngine *>(engine))
+            connect(mpv, &MpvEngine::coreReleased, this, &QQuickItem::update);
+    }
+    updateAttachment();
+    update();
+    emit engineChanged();
+}
+
+QQuickFramebufferObject::Renderer *VideoSurface::createRenderer() const
+{
+    return new MpvRenderer(m_link);
+}
+
+void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickFramebufferObject::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
+}
+
+void VideoSurface::watchWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    disconnect(m_windowVisibility);
+    m_window = window;
+    if (window)
+        m_windowVisibility =
+            connect(window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
+                if (v == QWindow::Minimized || v == QWindow::Hidden)
+                    pauseEngine();
+            });
+    updateAttachment();
+}
+
+// Only a window drawn with OpenGL ever creates a render context; a load must
+// not wait for one anywhere else.
+void VideoSurface::updateAttachment()
+{
+    MpvEngine *wanted = qobject_cast<MpvEngine *>(m_engine.data());
+    if (!m_window || QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+        wanted = nullptr;
+    if (wanted == m_attached)
+        return;
+    if (m_attached)
+        m_attached->detachSurface();
+    m_attached = wanted;
+    if (wanted)
+        wanted->attachSurface();
+}
+
+std::shared_ptr<MpvCore> VideoSurface::coreForRenderer() const
+{
+    return m_attached ? m_attached->core() : nullptr;
+}
+
+void VideoSurface::renderContextCreated(quintptr core, bool created, const QString &error)
+{
+    if (!m_attached || quintptr(m_attached->core().get()) != core)
+        return;
+    if (created)
+        m_attached->renderContextCreated();
+    else
+        m_attached->renderContextFailed(error);
+}
+
+void VideoSurface::renderContextFreed(quintptr core)
+{
+    if (m_attached && quintptr(m_attached->core().get()) == core)
+        m_attached->renderContextFreed();
+}
+
+void VideoSurface::pauseEngine()
+{
+    if (m_engine)
+        m_engine->pause();
+}
+
+} // namespace orvanta::media

@@ -20,40 +20,40 @@ ApplicationWindow {
     Material.foreground: Theme.bodyText
     Material.background: Theme.background
 
-    function isTextInput(item) {
-        return item !== null && item.hasOwnProperty("cursorPosition")
+    Binding {
+        target: Theme
+        property: "windowHeight"
+        value: root.height
     }
 
-    // Keys no tile used arrive here: back keys close the top screen, the rest
-    // move the focus among the top screen's tiles.
+    // Keys no tile used arrive here; the navigator decides what they do.
     Item {
         id: keys
         anchors.fill: parent
         focus: true
 
-        Keys.onPressed: event => {
-            const back = event.key === Qt.Key_Escape || event.key === Qt.Key_Back
-                || (event.key === Qt.Key_Backspace && !root.isTextInput(root.activeFocusItem))
-            if (back) {
-                event.accepted = screens.closeTop()
-                return
-            }
-            event.accepted = FocusNavigator.handleKey(screens.currentItem, event.key, event.modifiers)
-        }
+        Keys.onPressed: event => event.accepted = Navigator.handleKey(event.key, event.modifiers)
 
         ScreenStack {
             id: screens
             objectName: "screens"
             anchors.fill: parent
-            initialItem: HomePage {
-                onOpenTitle: vodId => screens.openDetail(vodId)
-            }
+            initialItem: HomePage {}
+        }
+
+        // Open dialogs, above every screen.
+        Item {
+            id: overlays
+            objectName: "overlays"
+            anchors.fill: parent
         }
     }
 
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.BackButton
-        onClicked: screens.closeTop()
+        onClicked: Navigator.back()
     }
+
+    Component.onCompleted: Navigator.attach(screens, overlays, keys)
 }

@@ -8,7 +8,7 @@ namespace {
 const json::object kEmpty;
 }
 
-VideoListModel::VideoListModel(QObject *parent) : QAbstractListModel(parent) {}
+VideoListModel::VideoListModel(QObject *parent) : ListModelBase(parent) {}
 
 int VideoListModel::rowCount(const QModelIndex &parent) const
 {
@@ -17,7 +17,7 @@ int VideoListModel::rowCount(const QModelIndex &parent) const
 
 QVariant VideoListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const json::value &value = m_videos[size_t(index.row())];
     const json::object &video = value.is_object() ? value.get_object() : kEmpty;
@@ -49,12 +49,7 @@ QHash<int, QByteArray> VideoListModel::roleNames() const
 
 void VideoListModel::setVideos(json::array videos)
 {
-    const int before = count();
-    beginResetModel();
-    m_videos = std::move(videos);
-    endResetModel();
-    if (before != count())
-        emit countChanged();
+    reset([&] { m_videos = std::move(videos); });
 }
 
 } // namespace orvanta

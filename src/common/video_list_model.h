@@ -1,20 +1,19 @@
 #pragma once
 
 #include "json.h"
+#include "list_model_base.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvanta {
 
 // Title cards: the records stay as the service sent them; the roles give the
 // texts a card shows.
-class VideoListModel : public QAbstractListModel
+class VideoListModel : public ListModelBase
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Lists come from screen states")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -32,13 +31,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_videos.size()); }
     void setVideos(json::array videos);
     void clear() { setVideos({}); }
     const json::array &videos() const { return m_videos; }
-
-signals:
-    void countChanged();
 
 private:
     json::array m_videos;

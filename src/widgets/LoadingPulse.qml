@@ -4,7 +4,7 @@ import Orvanta
 // The large red loading animation: two rings breathing out of step.
 Item {
     id: root
-    property real size: 50
+    property real size: Theme.u(50)
     property int cycleMs: 2400
     property color color: Theme.primary
     width: size

@@ -3,7 +3,7 @@ import Orvanta
 
 Text {
     property string name: "film"
-    property real size: 24
+    property real size: Theme.u(24)
 
     text: Icons.glyph(name)
     font.family: Theme.iconFont

@@ -5,8 +5,8 @@ import Orvanta
 // A small turning ring with a gap.
 Item {
     id: root
-    property real size: 30
-    property real stroke: 3
+    property real size: Theme.u(30)
+    property real stroke: Theme.u(3)
     property int turnMs: 1200
     property color color: Theme.primary
     width: size
@@ -17,7 +17,7 @@ Item {
         ShapePath {
             strokeColor: root.color
             strokeWidth: root.stroke
-            fillColor: "transparent"
+            fillColor: Theme.clear
             capStyle: ShapePath.RoundCap
             PathAngleArc {
                 centerX: root.size / 2

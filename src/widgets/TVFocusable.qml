@@ -12,30 +12,29 @@ TVFocusableState {
 
     onActivated: tile.activate()
 
-    readonly property int animationMs: 200
-
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
+    cornerRadius: Theme.u(Theme.radius)
     // Grows over its neighbours instead of pushing them aside.
     z: isFocused ? 10 : 0
     scale: isFocused ? focusScale : 1.0
     transformOrigin: Item.Center
     Behavior on scale {
-        NumberAnimation { duration: tile.animationMs; easing.type: Easing.InOutQuad }
+        NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
     }
 
     RectangularGlow {
         id: glow
         anchors.fill: parent
-        anchors.margins: -2
-        glowRadius: 15
+        anchors.margins: -Theme.u(2)
+        glowRadius: Theme.u(Theme.focusGlow)
         spread: 0.1
-        color: "#4DFFFFFF"
+        color: Theme.white30
         cornerRadius: tile.cornerRadius + glowRadius
         opacity: tile.isFocused ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            NumberAnimation { duration: tile.animationMs; easing.type: Easing.InOutQuad }
+            NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
         }
     }
 
@@ -50,11 +49,11 @@ TVFocusableState {
         objectName: "focusFrame"
         anchors.fill: parent
         radius: tile.cornerRadius
-        color: "transparent"
-        border.width: 3
-        border.color: tile.isFocused ? "#FFFFFFFF" : "#00FFFFFF"
+        color: Theme.clear
+        border.width: Theme.u(Theme.focusFrame)
+        border.color: tile.isFocused ? Theme.white : Theme.white0
         Behavior on border.color {
-            ColorAnimation { duration: tile.animationMs; easing.type: Easing.InOutQuad }
+            ColorAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
         }
     }
 }

@@ -162,8 +162,16 @@ int FocusNavigator::pick(const QRectF &current, const QList<QRectF> &candidates,
     return best;
 }
 
+QQuickItem *FocusNavigator::searchScope(QQuickItem *scope) const
+{
+    if (m_trap && (!scope || !isAncestor(m_trap, scope)))
+        return m_trap;
+    return scope;
+}
+
 bool FocusNavigator::handleKey(QQuickItem *scope, int key, int modifiers)
 {
+    scope = searchScope(scope);
     switch (key) {
     case Qt::Key_Left:
         return move(scope, Left);
@@ -196,6 +204,7 @@ bool FocusNavigator::handleKey(QQuickItem *scope, int key, int modifiers)
 
 bool FocusNavigator::move(QQuickItem *scope, Direction direction)
 {
+    scope = searchScope(scope);
     if (!scope)
         return false;
     const QList<TVFocusableState *> all = tiles(scope);
@@ -222,12 +231,13 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction)
     return true;
 }
 
-void FocusNavigator::focusTile(QQuickItem *tile)
+bool FocusNavigator::focusTile(QQuickItem *tile)
 {
-    if (!tile)
-        return;
+    if (!tile || (m_trap && !isAncestor(m_trap, tile)))
+        return false;
     tile->forceActiveFocus(Qt::OtherFocusReason);
     ensureVisible(tile);
+    return true;
 }
 
 void FocusNavigator::ensureVisible(QQuickItem *item, bool animated)

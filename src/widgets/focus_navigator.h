@@ -35,8 +35,14 @@ public:
     Q_INVOKABLE bool handleKey(QQuickItem *scope, int key, int modifiers = 0);
     Q_INVOKABLE bool move(QQuickItem *scope, Direction direction);
     // Gives focus to a tile and scrolls every list around it to show it.
-    Q_INVOKABLE void focusTile(QQuickItem *tile);
+    // While a trap is set, a tile outside it is refused.
+    Q_INVOKABLE bool focusTile(QQuickItem *tile);
     Q_INVOKABLE void ensureVisible(QQuickItem *item, bool animated = true);
+
+    // A modal dialog that holds the focus: while it is set, every search
+    // for tiles looks under it alone, whatever scope the caller names.
+    void setTrap(QQuickItem *trap) { m_trap = trap; }
+    QQuickItem *trap() const { return m_trap; }
 
     // Tiles under scope that can take focus, in reading order.
     static QList<TVFocusableState *> tiles(QQuickItem *scope);
@@ -48,6 +54,9 @@ public:
 
 private:
     explicit FocusNavigator(QObject *parent = nullptr) : QObject(parent) {}
+    QQuickItem *searchScope(QQuickItem *scope) const;
+
+    QPointer<QQuickItem> m_trap;
 };
 
 } // namespace orvanta

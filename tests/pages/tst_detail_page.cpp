@@ -1,9 +1,11 @@
+#include "app/navigator.h"
 #include "app/startup.h"
 #include "common/api.h"
 #include "pages/detail_page/detail_page_state.h"
 #include "support/console_capture.h"
 #include "support/fixture_server.h"
 #include "support/run_task.h"
+#include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
 #include "widgets/tv_focusable_state.h"
 
@@ -19,6 +21,8 @@
 using namespace orvanta;
 using orvanta::test::ConsoleCapture;
 using orvanta::test::FixtureServer;
+using orvanta::test::findItem;
+using orvanta::test::shown;
 
 namespace {
 
@@ -48,18 +52,6 @@ std::string titles(int base, int count, bool withoutId)
     return R"({"code":1,"pagecount":1,"list":[)" + list + "]}";
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 QString textIn(QQuickItem *root, const QString &name)
 {
     QQuickItem *item = findItem(root, name);
@@ -69,14 +61,6 @@ QString textIn(QQuickItem *root, const QString &name)
     if (auto *value = item->property("valueItem").value<QQuickItem *>())
         return value->property("text").toString();
     return item->property("text").toString();
-}
-
-bool shown(QQuickItem *item)
-{
-    for (QQuickItem *p = item; p; p = p->parentItem())
-        if (!p->isVisible())
-            return false;
-    return item != nullptr;
 }
 
 } // namespace
@@ -101,7 +85,7 @@ class TestDetailPage : public QObject
 
     void openDetail(const QString &videoId)
     {
-        QMetaObject::invokeMethod(m_screens, "openDetail", Q_ARG(QVariant, videoId));
+        Navigator::instance()->openDetail(videoId);
     }
 
     // Opens a title with this record and waits until it is shown.
@@ -122,7 +106,7 @@ class TestDetailPage : public QObject
     void closeAll()
     {
         while (depth() > 1)
-            QMetaObject::invokeMethod(m_screens, "closeTop");
+            Navigator::instance()->back();
         QTest::qWaitFor([this] { return settled(); }, 5000);
     }
 
@@ -374,12 +358,12 @@ private slots:
         QStringList shownTabs;
         for (int i = 0; QQuickItem *tab = findItem(page, QStringLiteral("sourceTab_%1").arg(i)); ++i)
             if (shown(tab))
-                shownTabs << tab->property("label").toString();
+                shownTabs << tab->property("text").toString();
         QCOMPARE(shownTabs, tabs);
         QStringList shownEpisodes;
         for (int i = 0; QQuickItem *tile = findItem(page, QStringLiteral("episode_%1").arg(i)); ++i)
             if (shown(tile))
-                shownEpisodes << tile->property("label").toString();
+                shownEpisodes << tile->property("text").toString();
         QCOMPARE(shownEpisodes, episodes);
     }
 
@@ -457,7 +441,7 @@ private slots:
         QCOMPARE(m_window->activeFocusItem(), tab.data());
         QCOMPARE(tab->property("selected").toBool(), true);
         QCOMPARE(findItem(page, QStringLiteral("sourceTab_0"))->property("selected").toBool(), false);
-        QCOMPARE(findItem(page, QStringLiteral("episode_0"))->property("label").toString(), QStringLiteral("第1集"));
+        QCOMPARE(findItem(page, QStringLiteral("episode_0"))->property("text").toString(), QStringLiteral("第1集"));
         QVERIFY(!findItem(page, QStringLiteral("episode_2")) || !shown(findItem(page, QStringLiteral("episode_2"))));
         // A tab only changes what is shown; it opens nothing.
         QCOMPARE(top(), page);
@@ -632,40 +616,47 @@ private slots:
         QCOMPARE(m_server.requests(QStringLiteral("detail")).size() > 0, true);
     }
 
-    void sizesFollowTheWindow_data()
+    // Whatever the window's size, no text is too small to read from a sofa
+    // and the two sections stand side by side inside the window.
+    void readableAtEverySize_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::newRow("720p") << QSize(1280, 720);
         QTest::newRow("1080p") << QSize(1920, 1080);
-        QTest::newRow("small") << QSize(900, 500);
+        QTest::newRow("smallest window") << QSize(800, 450);
+        QTest::newRow("wide and low") << QSize(1600, 600);
     }
-    void sizesFollowTheWindow()
+    void readableAtEverySize()
     {
         QFETCH(QSize, size);
-        QQuickItem *page = openLoaded(kTitle);
+        std::string urls;
+        for (int i = 0; i < 40; ++i)
+            urls += (i ? "#" : "") + std::string("第") + std::to_string(i + 1) + "集$u";
+        QQuickItem *page = openLoaded(
+            R"({"vod_id":1,"vod_name":"一个相当长的片名","vod_remarks":"HD","vod_year":"2020","vod_area":"香港",
+                "type_name":"动作片","vod_score":"9.1","vod_director":"甲","vod_actor":"A,B",
+                "vod_content":"很长的简介。很长的简介。很长的简介。很长的简介。很长的简介。很长的简介。很长的简介。",
+                "vod_play_from":"a$$$b","vod_play_url":")" + urls + R"($$$1$u"})");
         QVERIFY(page);
         m_window->resize(size);
         QTRY_COMPARE(page->size(), QSizeF(size));
-        const qreal w = size.width();
-        const qreal h = size.height();
-        QQuickItem *poster = findItem(page, QStringLiteral("detailPoster"));
-        QCOMPARE(poster->width(), 0.16 * w);
-        QCOMPARE(poster->height(), 0.45 * h);
-        QCOMPARE(findItem(page, QStringLiteral("playButton"))->width(), 0.16 * w);
-        QCOMPARE(findItem(page, QStringLiteral("backButton"))->width(), 0.16 * w);
-        const auto pixelSize = [&](const char *name) {
-            return findItem(page, QString::fromLatin1(name))->property("font").value<QFont>().pixelSize();
+        const QStringList tooSmall = test::textsBelow(page, test::minimumTextPixels(size.height()));
+        QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral(", "))));
+
+        const QRectF window(QPointF(0, 0), QSizeF(size));
+        const auto sceneRect = [&](const char *name) {
+            QQuickItem *item = findItem(page, QString::fromLatin1(name));
+            return item ? item->mapRectToScene(item->boundingRect()) : QRectF();
         };
-        // Font pixel sizes are whole numbers: a fraction of H, rounded.
-        QVERIFY(qAbs(pixelSize("detailTitle") - 0.045 * h) <= 1);
-        QVERIFY(qAbs(pixelSize("detailSynopsis") - 0.016 * h) <= 1);
-        QVERIFY(qAbs(pixelSize("detailRemarks") - 0.014 * h) <= 1);
-        QVERIFY(qAbs(pixelSize("detailScore") - 0.02 * h) <= 1);
-        QQuickItem *tab = findItem(page, QStringLiteral("sourceTab_0"));
-        QCOMPARE(tab->height(), 0.045 * h);
-        QQuickItem *episode = findItem(page, QStringLiteral("episode_0"));
-        QVERIFY(episode->width() >= 0.1 * h);
+        const QRectF left = sceneRect("detailLeft");
+        const QRectF right = sceneRect("detailRight");
+        QVERIFY2(left.right() <= right.left(), "the poster column runs into the facts");
+        QVERIFY(window.contains(left));
+        QVERIFY(window.contains(right));
+        // The episodes still have room to be seen.
+        QVERIFY(sceneRect("episodeGrid").height() > sceneRect("episode_0").height());
         m_window->resize(1280, 720);
+        QTRY_COMPARE(page->size(), QSizeF(1280, 720));
     }
 };
 

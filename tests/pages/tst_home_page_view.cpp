@@ -1,7 +1,9 @@
+#include "app/navigator.h"
 #include "app/startup.h"
 #include "common/api.h"
 #include "pages/home_page/home_page_state.h"
 #include "support/fixture_server.h"
+#include "support/screen_reader.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -11,6 +13,7 @@
 using namespace orvanta;
 using orvanta::test::fixture;
 using orvanta::test::FixtureServer;
+using orvanta::test::findItem;
 
 namespace {
 
@@ -21,30 +24,6 @@ std::string titles(int firstId, int count, int pagecount)
         list += std::string(i ? "," : "") + R"({"vod_id":)" + std::to_string(firstId + i) + R"(,"vod_name":"片)" +
                 std::to_string(firstId + i) + R"(","vod_remarks":"HD","vod_actor":"甲,乙"})";
     return R"({"list":[)" + list + R"(],"pagecount":)" + std::to_string(pagecount) + "}";
-}
-
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-// Every visible text under an item, as a person would read the screen.
-void collectTexts(QQuickItem *item, QStringList &out)
-{
-    if (!item->isVisible() || item->opacity() <= 0)
-        return;
-    if (item->inherits("QQuickText")) {
-        const QString text = item->property("text").toString();
-        if (!text.trimmed().isEmpty())
-            out << text;
-    }
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, out);
 }
 
 } // namespace
@@ -72,12 +51,7 @@ class TestHomePageView : public QObject
         QVERIFY(state);
     }
 
-    QStringList visibleTexts()
-    {
-        QStringList out;
-        collectTexts(window->contentItem(), out);
-        return out;
-    }
+    QStringList visibleTexts() { return test::visibleTexts(window->contentItem()); }
 
     void press(Qt::Key key)
     {
@@ -193,13 +167,45 @@ private slots:
         QTRY_COMPARE(state->isLoading(), false);
         QObject *screens = window->findChild<QObject *>("screens");
         QVERIFY(screens);
-        QVariant first, second;
-        QMetaObject::invokeMethod(screens, "openDetail", Q_RETURN_ARG(QVariant, first), Q_ARG(QVariant, "100"));
-        QMetaObject::invokeMethod(screens, "openDetail", Q_RETURN_ARG(QVariant, second), Q_ARG(QVariant, "101"));
-        QVERIFY(!first.isNull());
-        QVERIFY(second.isNull() || !second.value<QObject *>());
+        QVERIFY(Navigator::instance()->openDetail(QStringLiteral("100")));
+        QVERIFY(!Navigator::instance()->openDetail(QStringLiteral("101")));
         QTRY_COMPARE(screens->property("busy").toBool(), false);
         QCOMPARE(screens->property("depth").toInt(), 2);
+    }
+
+    // Every view of the browse screen, at the two common sizes: no text is
+    // drawn smaller than a sofa's distance allows.
+    void readableInEveryView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("menuEntry");
+        QTest::addColumn<bool>("startupFails");
+        QTest::addColumn<QString>("shows");
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("home" + at)) << size << 0 << false << "正在热播";
+            QTest::newRow(qPrintable("category" + at)) << size << 1 << false << "第 1 / 3 页";
+            QTest::newRow(qPrintable("about" + at)) << size << 7 << false << "官方网址";
+            QTest::newRow(qPrintable("connection error" + at)) << size << 0 << true << "立即重试";
+        }
+    }
+    void readableInEveryView()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, menuEntry);
+        QFETCH(bool, startupFails);
+        QFETCH(QString, shows);
+        if (startupFails)
+            server->setReply("list", FixtureServer::json(R"({"class":[]})"));
+        start();
+        window->resize(size);
+        QTRY_COMPARE(window->contentItem()->size(), QSizeF(size));
+        QTRY_COMPARE(state->isLoading(), false);
+        state->activateMenuEntry(menuEntry);
+        QTRY_VERIFY(visibleTexts().contains(shows));
+        QTRY_COMPARE(state->isLoading(), false);
+        const QStringList tooSmall = test::textsBelow(window->contentItem(), test::minimumTextPixels(size.height()));
+        QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral(", "))));
     }
 
     void pageButtonsWithoutPages()

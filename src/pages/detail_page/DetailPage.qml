@@ -1,37 +1,36 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orvanta
 
 // One title: poster and buttons on the left; name, facts, synopsis, play
-// sources and episodes on the right. Every size follows the window.
+// sources and episodes on the right. Widths are fractions of the window's
+// width; heights and texts are in units, so everything follows the window.
 Rectangle {
     id: page
     objectName: "detailPage"
-    color: "black"
+    color: Theme.background
 
     property string videoId
     property alias detail: detailState
-    signal openVideo(string videoId, int sourceIndex, int episodeIndex)
-    signal closeRequested()
 
     readonly property real w: width
-    readonly property real h: height
     // Room around scrolling tiles for their focus growth and glow.
-    readonly property real focusRoom: 12
-    readonly property real gap: 12
+    readonly property real focusRoom: Theme.u(20)
+    readonly property real gap: Theme.u(Theme.gap)
+    readonly property real titleSize: Theme.text(32.4)
+    readonly property real headingSize: Theme.text(15.8)
+    readonly property real factSize: Theme.text(13)
+    readonly property real bodySize: Theme.text(11.5)
 
     DetailPageState {
         id: detailState
         objectName: "detailState"
         videoId: page.videoId
-        onOpenVideoRequested: (videoId, sourceIndex, episodeIndex) => page.openVideo(videoId, sourceIndex, episodeIndex)
     }
 
     LoadingPulse {
         objectName: "detailSpinner"
         anchors.centerIn: parent
-        size: 50
         visible: detailState.isLoading
     }
 
@@ -41,7 +40,7 @@ Rectangle {
         visible: !detailState.isLoading && !detailState.hasDetail
         text: "获取详情失败"
         color: Theme.bodyText
-        font.pixelSize: Math.max(14, page.h * 0.022)
+        font.pixelSize: page.headingSize
     }
 
     Item {
@@ -61,110 +60,95 @@ Rectangle {
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0.0; color: "#00000000" }
-                GradientStop { position: 1.0; color: "#FF000000" }
+                GradientStop { position: 0.0; color: Theme.clear }
+                GradientStop { position: 1.0; color: Theme.black }
             }
         }
 
         // Left section: poster, play and back.
         Column {
             id: leftSection
+            objectName: "detailLeft"
             x: (page.w * 0.25 - width) / 2
-            y: page.h * 0.08
+            y: Theme.u(57.6)
             width: page.w * 0.16
-            spacing: page.h * 0.025
+            spacing: Theme.u(18)
 
-            Item {
+            Poster {
+                objectName: "detailPoster"
                 width: parent.width
-                height: page.h * 0.45
-
-                RectangularGlow {
-                    anchors.fill: parent
-                    glowRadius: 18
-                    spread: 0.1
-                    color: "#99000000"
-                    cornerRadius: 12 + glowRadius
-                }
-                Rectangle {
-                    id: posterBox
-                    anchors.fill: parent
-                    color: "#141414"
-                    layer.enabled: true
-                    layer.effect: OpacityMask {
-                        maskSource: Rectangle {
-                            width: posterBox.width
-                            height: posterBox.height
-                            radius: 12
-                        }
-                    }
-                    CoverImage {
-                        objectName: "detailPoster"
-                        anchors.fill: parent
-                        address: detailState.pic
-                    }
-                }
+                height: Theme.u(324)
+                radius: Theme.u(12)
+                ground: Theme.posterGround
+                shadowColor: Theme.black60
+                source: detailState.pic
             }
 
-            PillButton {
+            TVButton {
                 objectName: "playButton"
                 width: leftSection.width
-                height: page.h * 0.065
+                height: Theme.u(46.8)
+                cornerRadius: Theme.u(25)
+                color: Theme.primary
                 icon: "play"
-                label: "立即播放"
+                text: "立即播放"
+                textSize: Theme.text(15.8)
                 bold: true
-                fill: Theme.primary
-                textSize: page.h * 0.022
+                paddingH: Theme.u(8)
                 onActivate: detailState.play()
             }
 
-            PillButton {
+            TVButton {
                 objectName: "backButton"
                 width: leftSection.width
-                height: page.h * 0.065
+                height: Theme.u(46.8)
+                cornerRadius: Theme.u(25)
+                color: Theme.white10
+                borderColor: Theme.white30
                 icon: "back"
-                label: "返回首页"
-                fill: "#1AFFFFFF"
-                borderColor: "#4DFFFFFF"
-                textSize: page.h * 0.02
-                onActivate: page.closeRequested()
+                text: "返回首页"
+                textSize: Theme.text(14.4)
+                paddingH: Theme.u(8)
+                onActivate: Navigator.back()
             }
         }
 
         // Right section: facts and synopsis, then sources and episodes.
         Item {
             id: rightSection
+            objectName: "detailRight"
             x: page.w * 0.25
-            y: page.h * 0.08
+            y: Theme.u(57.6)
             width: page.w * 0.71
-            height: page.h - y - page.h * 0.04
+            height: page.height - y - Theme.u(28.8)
 
             Column {
                 id: info
                 width: parent.width
-                spacing: page.h * 0.018
+                spacing: Theme.u(13)
 
                 Text {
                     objectName: "detailTitle"
                     width: parent.width
                     text: detailState.title
                     textFormat: Text.PlainText
-                    color: "white"
+                    color: Theme.white
                     font.bold: true
-                    font.pixelSize: page.h * 0.045
+                    font.pixelSize: page.titleSize
                     maximumLineCount: 1
                     elide: Text.ElideRight
                 }
 
                 Row {
-                    spacing: page.h * 0.022
+                    spacing: Theme.u(15.8)
 
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: remarksText.implicitWidth + page.h * 0.016
-                        height: remarksText.implicitHeight + page.h * 0.006
-                        radius: 4
-                        color: "transparent"
-                        border.width: 1
+                        width: remarksText.implicitWidth + Theme.u(11.5)
+                        height: remarksText.implicitHeight + Theme.u(4.3)
+                        radius: Theme.u(4)
+                        color: Theme.clear
+                        border.width: Math.max(1, Theme.u(1))
                         border.color: Theme.primary
                         Text {
                             id: remarksText
@@ -173,43 +157,33 @@ Rectangle {
                             text: detailState.remarks
                             textFormat: Text.PlainText
                             color: Theme.primary
-                            font.pixelSize: page.h * 0.014
+                            font.pixelSize: Theme.text(10)
                         }
                     }
-                    Text {
-                        objectName: "detailYear"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: text.length > 0
-                        text: detailState.year
-                        textFormat: Text.PlainText
-                        color: Theme.bodyText
-                        font.pixelSize: page.h * 0.018
-                    }
-                    Text {
-                        objectName: "detailArea"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: text.length > 0
-                        text: detailState.area
-                        textFormat: Text.PlainText
-                        color: Theme.bodyText
-                        font.pixelSize: page.h * 0.018
-                    }
-                    Text {
-                        objectName: "detailType"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: text.length > 0
-                        text: detailState.typeName
-                        textFormat: Text.PlainText
-                        color: Theme.bodyText
-                        font.pixelSize: page.h * 0.018
+                    Repeater {
+                        model: [
+                            { name: "detailYear", value: detailState.year },
+                            { name: "detailArea", value: detailState.area },
+                            { name: "detailType", value: detailState.typeName }
+                        ]
+                        Text {
+                            required property var modelData
+                            objectName: modelData.name
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: text.length > 0
+                            text: modelData.value
+                            textFormat: Text.PlainText
+                            color: Theme.bodyText
+                            font.pixelSize: page.factSize
+                        }
                     }
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
+                        spacing: Theme.u(4)
                         MaterialIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "star"
-                            size: page.h * 0.024
+                            size: Theme.u(17.3)
                             color: Theme.amber
                         }
                         Text {
@@ -219,7 +193,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             color: Theme.amber
                             font.bold: true
-                            font.pixelSize: page.h * 0.02
+                            font.pixelSize: Theme.text(14.4)
                         }
                     }
                 }
@@ -229,21 +203,21 @@ Rectangle {
                     width: parent.width
                     label: "导演："
                     value: detailState.director
-                    textSize: page.h * 0.018
+                    textSize: page.factSize
                 }
                 DetailRow {
                     objectName: "detailActors"
                     width: parent.width
                     label: "主演："
                     value: detailState.actors
-                    textSize: page.h * 0.018
+                    textSize: page.factSize
                 }
 
                 Text {
                     text: "剧情介绍："
-                    color: "white"
+                    color: Theme.white
                     font.bold: true
-                    font.pixelSize: page.h * 0.022
+                    font.pixelSize: page.headingSize
                 }
                 Text {
                     objectName: "detailSynopsis"
@@ -251,7 +225,7 @@ Rectangle {
                     text: detailState.synopsis
                     textFormat: Text.PlainText
                     color: Theme.bodyText
-                    font.pixelSize: page.h * 0.016
+                    font.pixelSize: page.bodySize
                     lineHeight: 1.4
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
@@ -264,7 +238,7 @@ Rectangle {
                 objectName: "episodeSection"
                 visible: detailState.hasSources
                 anchors.top: info.bottom
-                anchors.topMargin: page.h * 0.03
+                anchors.topMargin: Theme.u(21.6)
                 anchors.bottom: parent.bottom
                 width: parent.width
 
@@ -272,27 +246,28 @@ Rectangle {
                     id: episodeHeading
                     objectName: "episodeHeading"
                     text: "选集列表："
-                    color: "white"
+                    color: Theme.white
                     font.bold: true
-                    font.pixelSize: page.h * 0.022
+                    font.pixelSize: page.headingSize
                 }
 
                 ListView {
                     id: sourceStrip
                     objectName: "sourceStrip"
+                    readonly property real tabHeight: Theme.u(32.4)
                     visible: detailState.showSourceStrip
                     x: -page.focusRoom
                     anchors.top: episodeHeading.bottom
-                    anchors.topMargin: page.h * 0.015 - page.focusRoom
+                    anchors.topMargin: Theme.u(10.8) - page.focusRoom
                     width: parent.width + 2 * page.focusRoom
-                    height: visible ? page.h * 0.045 + 2 * page.focusRoom : 0
+                    height: visible ? tabHeight + 2 * page.focusRoom : 0
                     orientation: ListView.Horizontal
                     keyNavigationEnabled: false
                     clip: true
                     spacing: page.gap
                     leftMargin: page.focusRoom
                     rightMargin: page.focusRoom
-                    cacheBuffer: 600
+                    cacheBuffer: Theme.u(600)
                     boundsBehavior: Flickable.StopAtBounds
                     model: detailState.sources
                     delegate: Item {
@@ -303,14 +278,17 @@ Rectangle {
                         width: tab.width
                         height: sourceStrip.height
                         z: tab.isFocused ? 1 : 0
-                        SourceTab {
+                        ChipButton {
                             id: tab
                             objectName: "sourceTab_" + tabSlot.index
                             y: page.focusRoom
-                            height: page.h * 0.045
-                            label: tabSlot.label
+                            height: sourceStrip.tabHeight
+                            cornerRadius: Theme.u(20)
+                            text: tabSlot.label
                             selected: tabSlot.selected
-                            textSize: page.h * 0.016
+                            bold: tabSlot.selected
+                            textSize: page.bodySize
+                            paddingH: page.bodySize * 1.2
                             onActivate: detailState.selectSource(tabSlot.index)
                         }
                     }
@@ -318,21 +296,23 @@ Rectangle {
 
                 TextMetrics {
                     id: widestLabel
-                    font.pixelSize: page.h * 0.016
+                    font.pixelSize: page.bodySize
                     text: detailState.widestEpisodeName
                 }
 
                 GridView {
                     id: episodeGrid
                     objectName: "episodeGrid"
-                    readonly property real tileHeight: Math.round(page.h * 0.05)
+                    readonly property real tileHeight: Math.round(Theme.u(36))
                     // Every tile takes the widest label's width, so the grid is
                     // built lazily and stays quick with thousands of episodes.
                     readonly property real tileWidth: Math.ceil(Math.min(episodeSection.width,
-                        Math.max(page.h * 0.1, widestLabel.advanceWidth + page.h * 0.016 * 2.4)))
+                        Math.max(Theme.u(72), widestLabel.advanceWidth + page.bodySize * 2.4)))
                     x: -page.focusRoom
                     anchors.top: sourceStrip.visible ? sourceStrip.bottom : episodeHeading.bottom
-                    anchors.topMargin: sourceStrip.visible ? page.h * 0.01 - page.focusRoom : page.h * 0.015 - page.focusRoom
+                    // The strip's room below its tabs counts towards the gap.
+                    anchors.topMargin: sourceStrip.visible ? page.gap + Theme.u(7.2) - 2 * page.focusRoom
+                                                           : Theme.u(10.8) - page.focusRoom
                     anchors.bottom: parent.bottom
                     width: parent.width + 2 * page.focusRoom
                     clip: true
@@ -353,13 +333,16 @@ Rectangle {
                         width: episodeGrid.cellWidth
                         height: episodeGrid.cellHeight
                         z: episodeTile.isFocused ? 1 : 0
-                        EpisodeTile {
+                        TVButton {
                             id: episodeTile
                             objectName: "episode_" + episodeSlot.index
                             width: episodeGrid.tileWidth
                             height: episodeGrid.tileHeight
-                            label: episodeSlot.name
-                            textSize: page.h * 0.016
+                            color: Theme.white8
+                            borderColor: Theme.white20
+                            text: episodeSlot.name
+                            textSize: page.bodySize
+                            paddingH: page.bodySize * 0.6
                             onActivate: detailState.openEpisode(episodeSlot.index)
                         }
                     }

@@ -6,7 +6,7 @@ Row {
     id: row
     property string label
     property string value
-    property real textSize: 13
+    property real textSize: Theme.text(13)
     property alias valueItem: valueText
 
     Text {
@@ -21,7 +21,7 @@ Row {
         width: Math.max(0, row.width - labelText.width)
         text: row.value
         textFormat: Text.PlainText
-        color: "#E0E0E0"
+        color: Theme.lightGrey
         font.pixelSize: row.textSize
         maximumLineCount: 1
         elide: Text.ElideRight

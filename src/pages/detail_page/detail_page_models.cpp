@@ -9,7 +9,7 @@ int SourceTabsModel::rowCount(const QModelIndex &parent) const
 
 QVariant SourceTabsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     switch (role) {
     case LabelRole:
@@ -28,11 +28,10 @@ QHash<int, QByteArray> SourceTabsModel::roleNames() const
 
 void SourceTabsModel::setCount(int count)
 {
-    beginResetModel();
-    m_count = std::max(0, count);
-    m_selected = 0;
-    endResetModel();
-    emit countChanged();
+    reset([&] {
+        m_count = std::max(0, count);
+        m_selected = 0;
+    });
 }
 
 void SourceTabsModel::setSelected(int index)
@@ -69,7 +68,7 @@ int EpisodeListModel::rowCount(const QModelIndex &parent) const
 
 QVariant EpisodeListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const Episode &episode = m_episodes[index.row()];
     switch (role) {
@@ -89,12 +88,7 @@ QHash<int, QByteArray> EpisodeListModel::roleNames() const
 
 void EpisodeListModel::setEpisodes(QList<Episode> episodes)
 {
-    const int before = count();
-    beginResetModel();
-    m_episodes = std::move(episodes);
-    endResetModel();
-    if (before != count())
-        emit countChanged();
+    reset([&] { m_episodes = std::move(episodes); });
 }
 
 } // namespace orvanta

@@ -1,38 +1,33 @@
 #pragma once
 
+#include "common/list_model_base.h"
 #include "common/records.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvanta {
 
 // The source tabs: one per play source, labelled by position; the selected
 // one is marked in place so that a tab keeps its focus when chosen.
-class SourceTabsModel : public QAbstractListModel
+class SourceTabsModel : public ListModelBase
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the detail screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { LabelRole = Qt::UserRole + 1, SelectedRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListModelBase::ListModelBase;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return m_count; }
     void setCount(int count);
     void setSelected(int index);
 
     // "主线路", "线路二", "线路三", then "线路4", "线路5", ...
     static QString labelFor(int index);
-
-signals:
-    void countChanged();
 
 private:
     int m_count = 0;
@@ -40,27 +35,22 @@ private:
 };
 
 // The episodes of the selected source, in play-list order.
-class EpisodeListModel : public QAbstractListModel
+class EpisodeListModel : public ListModelBase
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the detail screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { NameRole = Qt::UserRole + 1, UrlRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListModelBase::ListModelBase;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_episodes.size()); }
     void setEpisodes(QList<Episode> episodes);
     const QList<Episode> &episodes() const { return m_episodes; }
-
-signals:
-    void countChanged();
 
 private:
     QList<Episode> m_episodes;

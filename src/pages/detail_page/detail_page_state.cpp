@@ -1,5 +1,6 @@
 #include "detail_page_state.h"
 
+#include "app/navigator.h"
 #include "common/api.h"
 #include "common/console.h"
 
@@ -191,14 +192,14 @@ void DetailPageState::selectSource(int index)
 
 void DetailPageState::play()
 {
-    emit openVideoRequested(m_videoId, m_selectedSourceIndex, 0);
+    Navigator::instance()->openPlayer(m_videoId, m_selectedSourceIndex, 0);
 }
 
 void DetailPageState::openEpisode(int episodeIndex)
 {
     if (episodeIndex < 0 || episodeIndex >= m_episodes.count())
         return;
-    emit openVideoRequested(m_videoId, m_selectedSourceIndex, episodeIndex);
+    Navigator::instance()->openPlayer(m_videoId, m_selectedSourceIndex, episodeIndex);
 }
 
 } // namespace orvanta

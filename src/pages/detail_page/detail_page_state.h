@@ -73,7 +73,8 @@ public:
     QCoro::Task<> fetchDetail();
 
     Q_INVOKABLE void selectSource(int index);
-    // The play button: the selected source from its first episode.
+    // Open the player: the play button from the selected source's first
+    // episode, an episode tile from that episode.
     Q_INVOKABLE void play();
     Q_INVOKABLE void openEpisode(int episodeIndex);
 
@@ -87,7 +88,6 @@ public:
 signals:
     void changed();
     void videoIdChanged();
-    void openVideoRequested(const QString &videoId, int sourceIndex, int episodeIndex);
 
 private:
     QString shown(std::string_view key, const QString &fallback) const;

@@ -5,91 +5,94 @@ import Orvanta
 Rectangle {
     id: about
     required property HomePageState browse
-    color: "black"
+    color: Theme.black
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 600)
+        width: Math.min(parent.width - Theme.u(40), Theme.u(600))
 
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: logo.status === Image.Error ? 120 : 400
-            height: logo.status === Image.Error ? 120 : logo.height
+            width: logo.status === Image.Error ? Theme.u(120) : Theme.u(400)
+            height: logo.status === Image.Error ? Theme.u(120) : logo.height
             Image {
                 id: logo
-                width: 400
+                width: Theme.u(400)
                 source: "qrc:/assets/images/logo.png"
                 fillMode: Image.PreserveAspectFit
                 visible: status !== Image.Error
             }
             Rectangle {
                 visible: logo.status === Image.Error
-                width: 120
-                height: 120
-                radius: 20
+                width: Theme.u(120)
+                height: Theme.u(120)
+                radius: Theme.u(20)
                 color: Theme.primary
                 Text {
                     anchors.centerIn: parent
                     text: "M"
-                    color: "white"
+                    color: Theme.white
                     font.bold: true
-                    font.pixelSize: 80
+                    font.pixelSize: Theme.text(80)
                 }
             }
         }
-        Item { width: 1; height: 40 }
+        Item { width: 1; height: Theme.u(40) }
         Text {
             objectName: "aboutName"
             anchors.horizontalCenter: parent.horizontalCenter
             text: about.browse.siteInfo.name
-            color: "white"
+            textFormat: Text.PlainText
+            color: Theme.white
             font.bold: true
-            font.pixelSize: 36
+            font.pixelSize: Theme.text(36)
         }
-        Item { width: 1; height: 10 }
+        Item { width: 1; height: Theme.u(10) }
         Text {
             objectName: "aboutVersion"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "版本号：v" + about.browse.siteInfo.version
+            textFormat: Text.PlainText
             color: Theme.grey
-            font.pixelSize: 18
+            font.pixelSize: Theme.text(18)
         }
-        Item { width: 1; height: 40 }
+        Item { width: 1; height: Theme.u(40) }
         Rectangle {
             objectName: "aboutSite"
             visible: String(about.browse.siteInfo.site).length > 0
             anchors.horizontalCenter: parent.horizontalCenter
-            width: siteColumn.implicitWidth + 60
-            height: siteColumn.implicitHeight + 30
-            radius: 10
-            color: "#0DFFFFFF"
-            border.color: "#1AFFFFFF"
-            border.width: 1
+            width: siteColumn.implicitWidth + Theme.u(60)
+            height: siteColumn.implicitHeight + Theme.u(30)
+            radius: Theme.u(10)
+            color: Theme.white5
+            border.color: Theme.white10
+            border.width: Math.max(1, Theme.u(1))
             Column {
                 id: siteColumn
                 anchors.centerIn: parent
-                spacing: 5
+                spacing: Theme.u(5)
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "官方网址"
                     color: Theme.grey
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.text(14)
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: about.browse.siteInfo.site
+                    textFormat: Text.PlainText
                     color: Theme.primary
                     font.bold: true
-                    font.pixelSize: 24
+                    font.pixelSize: Theme.text(24)
                 }
             }
         }
-        Item { width: 1; height: 60 }
+        Item { width: 1; height: Theme.u(60) }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "© 2026 Orvanta. All rights reserved."
-            color: "#3DFFFFFF"
-            font.pixelSize: 12
+            color: Theme.faintText
+            font.pixelSize: Theme.text(12)
         }
     }
 }

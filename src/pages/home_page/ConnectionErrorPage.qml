@@ -1,12 +1,11 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orvanta
 
 // Shown whenever start-up failed or timed out; the one button starts again.
 Rectangle {
     id: errorPage
     required property HomePageState browse
-    color: "black"
+    color: Theme.black
 
     Column {
         anchors.centerIn: parent
@@ -14,68 +13,40 @@ Rectangle {
         MaterialIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "cloudOff"
-            size: 80
-            color: "#3DFFFFFF"
+            size: Theme.u(80)
+            color: Theme.faintText
         }
-        Item { width: 1; height: 20 }
+        Item { width: 1; height: Theme.u(20) }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "网络连接困难"
-            color: "white"
+            color: Theme.white
             font.bold: true
-            font.pixelSize: 24
+            font.pixelSize: Theme.text(24)
         }
-        Item { width: 1; height: 10 }
+        Item { width: 1; height: Theme.u(10) }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "连接 API 服务器超时，请检查您的网络设置"
-            color: "#8AFFFFFF"
-            font.pixelSize: 16
+            color: Theme.dimText
+            font.pixelSize: Theme.text(16)
         }
-        Item { width: 1; height: 40 }
-        Item {
+        Item { width: 1; height: Theme.u(40) }
+        TVButton {
+            objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: pill.width
-            height: pill.height
-            // The pill's red shadow, 5 below and blurred by 10.
-            RectangularGlow {
-                y: 5
-                width: pill.width
-                height: pill.height
-                glowRadius: 10
-                spread: 0
-                cornerRadius: 30 + glowRadius
-                color: "#4DF44336"
-            }
-            TVFocusable {
-                id: retry
-                objectName: "retryButton"
-                width: pill.width
-                height: pill.height
-                cornerRadius: 30
-                onActivate: errorPage.browse.initData()
-
-                Rectangle {
-                    id: pill
-                    width: retryRow.implicitWidth + 80
-                    height: retryRow.implicitHeight + 30
-                    radius: 30
-                    color: Theme.primary
-                    Row {
-                        id: retryRow
-                        anchors.centerIn: parent
-                        spacing: 10
-                        MaterialIcon { name: "refresh"; size: 24; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "立即重试"
-                            color: "white"
-                            font.bold: true
-                            font.pixelSize: 18
-                        }
-                    }
-                }
-            }
+            cornerRadius: Theme.u(30)
+            color: Theme.primary
+            shadowColor: Theme.primary30
+            icon: "refresh"
+            iconSize: Theme.u(24)
+            text: "立即重试"
+            textSize: Theme.text(18)
+            bold: true
+            spacing: Theme.u(10)
+            paddingH: Theme.u(40)
+            paddingV: Theme.u(15)
+            onActivate: errorPage.browse.initData()
         }
     }
 }

@@ -7,7 +7,6 @@ import Orvanta
 Item {
     id: area
     required property HomePageState browse
-    signal openTitle(string vodId)
 
     readonly property int view: browse.view
 
@@ -26,17 +25,16 @@ Item {
     Column {
         objectName: "connectingView"
         anchors.centerIn: parent
-        spacing: 20
+        spacing: Theme.u(20)
         visible: area.view === HomePageState.ConnectingView
         LoadingPulse {
             anchors.horizontalCenter: parent.horizontalCenter
-            size: 50
             cycleMs: 2400
         }
         Text {
             text: "正在尝试连接服务器..."
             color: Theme.bodyText
-            font.pixelSize: 16
+            font.pixelSize: Theme.text(16)
         }
     }
 
@@ -48,7 +46,7 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            color: "black"
+            color: Theme.black
         }
         CoverImage {
             objectName: "backdrop"
@@ -63,9 +61,9 @@ Item {
             anchors.fill: parent
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "#FF000000" }
-                GradientStop { position: 0.5; color: "#CC000000" }
-                GradientStop { position: 1.0; color: "#00000000" }
+                GradientStop { position: 0.0; color: Theme.black }
+                GradientStop { position: 0.5; color: Theme.black80 }
+                GradientStop { position: 1.0; color: Theme.clear }
             }
         }
 
@@ -89,7 +87,6 @@ Item {
                     visible: area.browse.selectedIndex === 0
                     browse: area.browse
                     windowHeight: area.height
-                    onOpen: vodId => area.openTitle(vodId)
                 }
                 Repeater {
                     model: area.browse.selectedIndex === 0 ? area.browse.homeRows : null
@@ -100,48 +97,33 @@ Item {
                         width: content.width
 
                         Text {
-                            x: 30
-                            topPadding: 30
-                            bottomPadding: 15
+                            x: Theme.u(30)
+                            topPadding: Theme.u(30)
+                            bottomPadding: Theme.u(15)
                             text: homeRow.heading
-                            color: "white"
+                            textFormat: Text.PlainText
+                            color: Theme.white
                             font.bold: true
-                            font.pixelSize: 24
+                            font.pixelSize: Theme.text(24)
                         }
+                        // Cards 280 wide with 10 at each side.
                         ListView {
                             objectName: "homeRow_" + homeRow.heading
                             width: parent.width
-                            height: 220
+                            height: Theme.u(220)
                             orientation: ListView.Horizontal
                             keyNavigationEnabled: false
                             clip: false
-                            cacheBuffer: 900
+                            cacheBuffer: Theme.u(900)
                             boundsBehavior: Flickable.StopAtBounds
-                            leftMargin: 20
-                            rightMargin: 20
+                            leftMargin: Theme.u(30)
+                            rightMargin: Theme.u(30)
+                            spacing: Theme.u(20)
                             model: homeRow.videos
-                            delegate: Item {
-                                id: slot
-                                required property string vodId
-                                required property bool hasId
-                                required property string name
-                                required property string pic
-                                required property string remarks
-                                required property string actors
-                                width: 300
-                                height: 220
-                                VideoCard {
-                                    x: 10
-                                    width: 280
-                                    height: 220
-                                    vodId: slot.vodId
-                                    hasId: slot.hasId
-                                    name: slot.name
-                                    pic: slot.pic
-                                    remarks: slot.remarks
-                                    actors: slot.actors
-                                    onOpen: id => area.openTitle(id)
-                                }
+                            delegate: VideoCard {
+                                width: Theme.u(280)
+                                height: ListView.view.height
+                                onOpen: vodId => Navigator.openDetail(vodId)
                             }
                         }
                     }
@@ -150,7 +132,7 @@ Item {
                 // A category: filter bar, grid and page buttons.
                 Item {
                     width: 1
-                    height: 40
+                    height: Theme.u(40)
                     visible: area.browse.selectedIndex !== 0
                 }
                 FilterBar {
@@ -163,25 +145,26 @@ Item {
                     objectName: "categoryGrid"
                     visible: area.browse.selectedIndex !== 0
                     width: parent.width
-                    height: grid.height + 40
-                    readonly property real gridWidth: width - 60
-                    readonly property int columns: area.browse.gridColumns(gridWidth)
-                    readonly property real tileWidth: area.browse.gridTileWidth(gridWidth)
+                    height: grid.height + Theme.u(40)
+                    // The column rule counts in units.
+                    readonly property real gridUnits: (width - Theme.u(60)) / Theme.unit
+                    readonly property int columns: area.browse.gridColumns(gridUnits)
+                    readonly property real tileWidth: Theme.u(area.browse.gridTileWidth(gridUnits))
 
                     Grid {
                         id: grid
-                        x: 30
-                        y: 20
+                        x: Theme.u(30)
+                        y: Theme.u(20)
                         columns: gridBox.columns
-                        columnSpacing: 20
-                        rowSpacing: 25
+                        columnSpacing: Theme.u(20)
+                        rowSpacing: Theme.u(25)
                         Repeater {
                             model: area.browse.selectedIndex !== 0 ? area.browse.videos : null
                             delegate: VideoCard {
                                 width: gridBox.tileWidth
                                 height: gridBox.tileWidth / 0.58
                                 isLarge: true
-                                onOpen: id => area.openTitle(id)
+                                onOpen: vodId => Navigator.openDetail(vodId)
                             }
                         }
                     }
@@ -191,13 +174,12 @@ Item {
                     visible: area.browse.selectedIndex !== 0
                     browse: area.browse
                 }
-                Item { width: 1; height: 50 }
+                Item { width: 1; height: Theme.u(50) }
             }
         }
 
         LoadingPulse {
             anchors.centerIn: parent
-            size: 50
             cycleMs: 2400
             visible: area.browse.showSectionLoader
         }
@@ -205,7 +187,7 @@ Item {
             objectName: "cornerSpinner"
             anchors.top: parent.top
             anchors.right: parent.right
-            anchors.margins: 20
+            anchors.margins: Theme.u(20)
             visible: area.browse.showCornerSpinner
         }
     }

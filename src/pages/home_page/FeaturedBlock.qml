@@ -7,37 +7,42 @@ Item {
     id: block
     required property HomePageState browse
     required property real windowHeight
-    signal open(string vodId)
 
     readonly property var featured: browse.featured
     readonly property bool present: browse.hasFeatured
 
-    height: present ? windowHeight * 0.7 : 300
+    height: present ? windowHeight * 0.7 : Theme.u(300)
+
+    function openFeatured() {
+        if (block.featured.hasId)
+            Navigator.openDetail(block.featured.vodId)
+    }
 
     Column {
         visible: block.present
-        x: 30
-        width: block.width - 60
+        x: Theme.u(30)
+        width: block.width - Theme.u(60)
         // Centred vertically in the space left by the 80 above and 40 below.
-        y: 80 + Math.max(0, (block.height - 120 - height) / 2)
+        y: Theme.u(80) + Math.max(0, (block.height - Theme.u(120) - height) / 2)
         spacing: 0
 
         Text {
             objectName: "featuredTitle"
             width: parent.width
             text: block.featured.name || ""
-            color: "white"
-            font.pixelSize: 60
+            textFormat: Text.PlainText
+            color: Theme.white
+            font.pixelSize: Theme.text(60)
             font.weight: Font.Black
             elide: Text.ElideRight
         }
-        Item { width: 1; height: 15 }
+        Item { width: 1; height: Theme.u(15) }
         Row {
-            spacing: 15
+            spacing: Theme.u(15)
             Rectangle {
-                width: scoreText.implicitWidth + 20
-                height: scoreText.implicitHeight + 8
-                radius: 4
+                width: scoreText.implicitWidth + Theme.u(20)
+                height: scoreText.implicitHeight + Theme.u(8)
+                radius: Theme.u(4)
                 color: Theme.amber
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
@@ -45,23 +50,25 @@ Item {
                     objectName: "featuredScore"
                     anchors.centerIn: parent
                     text: block.featured.score || ""
-                    color: "black"
+                    textFormat: Text.PlainText
+                    color: Theme.black
                     font.bold: true
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.text(14)
                 }
             }
             Text {
                 objectName: "featuredFacts"
                 anchors.verticalCenter: parent.verticalCenter
                 text: block.featured.facts || ""
+                textFormat: Text.PlainText
                 color: Theme.bodyText
-                font.pixelSize: 18
+                font.pixelSize: Theme.text(18)
             }
         }
-        Item { width: 1; height: 20 }
+        Item { width: 1; height: Theme.u(20) }
         Text {
             objectName: "featuredSynopsis"
-            width: Math.min(600, parent.width)
+            width: Math.min(Theme.u(600), parent.width)
             text: block.featured.synopsis || ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -69,68 +76,39 @@ Item {
             elide: Text.ElideRight
             lineHeight: 1.5
             color: Theme.bodyText
-            font.pixelSize: 16
+            font.pixelSize: Theme.text(16)
         }
-        Item { width: 1; height: 30 }
+        Item { width: 1; height: Theme.u(30) }
         Flow {
             width: parent.width
-            spacing: 20
+            spacing: Theme.u(20)
 
-            TVFocusable {
+            TVButton {
                 id: playButton
                 objectName: "featuredPlay"
-                width: playBox.width
-                height: playBox.height
-                onActivate: if (block.featured.hasId) block.open(block.featured.vodId)
-                Rectangle {
-                    id: playBox
-                    width: playRow.implicitWidth + 80
-                    height: playRow.implicitHeight + 30
-                    radius: 8
-                    color: "white"
-                    Row {
-                        id: playRow
-                        anchors.centerIn: parent
-                        spacing: 8
-                        MaterialIcon { name: "play"; size: 30; color: "black"; anchors.verticalCenter: parent.verticalCenter }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "立即播放"
-                            color: "black"
-                            font.bold: true
-                            font.pixelSize: 20
-                        }
-                    }
-                }
+                color: Theme.white
+                contentColor: Theme.black
+                icon: "play"
+                iconSize: Theme.u(30)
+                text: "立即播放"
+                textSize: Theme.text(20)
+                bold: true
+                paddingH: Theme.u(40)
+                paddingV: Theme.u(15)
+                onActivate: block.openFeatured()
             }
-            TVFocusable {
+            TVButton {
                 objectName: "featuredDetails"
-                width: detailsBox.width
-                height: detailsBox.height
+                kind: TVButton.Outline
+                icon: "infoFilled"
+                iconSize: Theme.u(26)
+                text: "详情介绍"
+                textSize: Theme.text(20)
+                paddingH: Theme.u(30)
+                height: playButton.height
                 // Opens the same details as the play button: a button that
                 // does nothing is not what anyone expects.
-                onActivate: if (block.featured.hasId) block.open(block.featured.vodId)
-                Rectangle {
-                    id: detailsBox
-                    width: detailsRow.implicitWidth + 60
-                    height: playBox.height
-                    radius: 8
-                    color: "transparent"
-                    border.color: "white"
-                    border.width: 1
-                    Row {
-                        id: detailsRow
-                        anchors.centerIn: parent
-                        spacing: 8
-                        MaterialIcon { name: "infoFilled"; size: 26; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "详情介绍"
-                            color: "white"
-                            font.pixelSize: 20
-                        }
-                    }
-                }
+                onActivate: block.openFeatured()
             }
         }
     }

@@ -7,22 +7,22 @@ Item {
     id: bar
     required property HomePageState browse
 
-    implicitHeight: box.height + 10
+    implicitHeight: box.height + Theme.u(10)
 
     Rectangle {
         id: box
-        x: 10
-        y: 5
-        width: bar.width - 20
-        height: rows.height + 20
-        radius: 10
-        color: "#05FFFFFF"
+        x: Theme.u(10)
+        y: Theme.u(5)
+        width: bar.width - Theme.u(20)
+        height: rows.height + Theme.u(20)
+        radius: Theme.u(10)
+        color: Theme.white2
 
         Column {
             id: rows
-            x: 20
-            y: 10
-            width: box.width - 40
+            x: Theme.u(20)
+            y: Theme.u(10)
+            width: box.width - Theme.u(40)
 
             Repeater {
                 model: bar.browse.filterRows
@@ -34,14 +34,14 @@ Item {
                     required property string current
 
                     width: rows.width
-                    height: choiceList.height + 6
+                    height: choiceList.height + Theme.u(6)
 
                     Text {
                         id: rowLabel
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.label + "："
                         color: Theme.grey
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.text(14)
                     }
                     ListView {
                         id: choiceList
@@ -49,42 +49,28 @@ Item {
                         anchors.left: rowLabel.right
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        height: 40
+                        height: Theme.u(42)
                         orientation: ListView.Horizontal
                         keyNavigationEnabled: false
                         clip: false
-                        cacheBuffer: 600
+                        cacheBuffer: Theme.u(600)
                         boundsBehavior: Flickable.StopAtBounds
                         model: row.choices
                         delegate: Item {
                             id: choice
                             required property var modelData
-                            readonly property bool isCurrent: modelData.value === row.current
-                            width: pill.width + 6
+                            width: chip.width + Theme.u(6)
                             height: choiceList.height
 
-                            TVFocusable {
+                            ChipButton {
+                                id: chip
                                 objectName: "filter_" + row.key + "_" + choice.modelData.label
-                                x: 3
+                                x: Theme.u(3)
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: pill.width
-                                height: pill.height
                                 focusScale: 1.05
+                                text: choice.modelData.label
+                                selected: choice.modelData.value === row.current
                                 onActivate: bar.browse.chooseFilter(row.key, choice.modelData.value)
-                                Rectangle {
-                                    id: pill
-                                    width: pillText.implicitWidth + 24
-                                    height: pillText.implicitHeight + 12
-                                    radius: 15
-                                    color: choice.isCurrent ? Theme.primary : "#339E9E9E"
-                                    Text {
-                                        id: pillText
-                                        anchors.centerIn: parent
-                                        text: choice.modelData.label
-                                        color: choice.isCurrent ? "white" : Theme.bodyText
-                                        font.pixelSize: 13
-                                    }
-                                }
                             }
                         }
                     }

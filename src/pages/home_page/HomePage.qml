@@ -6,18 +6,15 @@ import Orvanta
 Rectangle {
     id: page
     objectName: "homePage"
-    color: "black"
+    color: Theme.background
 
     property alias browse: homeState
-    signal openTitle(string vodId)
-    signal openSearch()
-    signal openHistory()
 
     HomePageState {
         id: homeState
         objectName: "homePageState"
-        onSearchRequested: page.openSearch()
-        onHistoryRequested: page.openHistory()
+        onSearchRequested: Navigator.openSearch()
+        onHistoryRequested: Navigator.openHistory()
     }
 
     ContentArea {
@@ -26,7 +23,6 @@ Rectangle {
         width: parent.width - sidebar.width
         height: parent.height
         browse: homeState
-        onOpenTitle: vodId => page.openTitle(vodId)
     }
 
     // Above the content, so that a row scrolled to the left passes under it.

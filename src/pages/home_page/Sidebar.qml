@@ -7,14 +7,14 @@ Rectangle {
     id: sidebar
     required property HomePageState browse
 
-    width: 130
+    width: Theme.u(130)
     color: Theme.sidebar
 
     // Entries scrolled up pass under the logo rather than over it.
     Rectangle {
         z: 1
         width: parent.width
-        height: header.y + header.height + 30
+        height: header.y + header.height + Theme.u(30)
         color: Theme.sidebar
     }
 
@@ -22,17 +22,17 @@ Rectangle {
         id: header
         z: 1
         anchors.top: parent.top
-        anchors.topMargin: 30
+        anchors.topMargin: Theme.u(30)
         anchors.horizontalCenter: parent.horizontalCenter
-        width: 110
+        width: Theme.u(110)
 
         Item {
-            width: 110
+            width: parent.width
             height: logo.status === Image.Error ? fallback.implicitHeight : logo.height
             Image {
                 id: logo
                 objectName: "sidebarLogo"
-                width: 110
+                width: parent.width
                 source: "qrc:/assets/images/logo.png"
                 fillMode: Image.PreserveAspectFit
                 visible: status !== Image.Error
@@ -44,7 +44,7 @@ Rectangle {
                 text: "M"
                 color: Theme.primary
                 font.bold: true
-                font.pixelSize: 24
+                font.pixelSize: Theme.text(24)
             }
         }
         Text {
@@ -52,7 +52,7 @@ Rectangle {
             text: "v1.9 - New Layout"
             color: Theme.amber
             font.bold: true
-            font.pixelSize: 10
+            font.pixelSize: Theme.text(10)
         }
     }
 
@@ -60,13 +60,13 @@ Rectangle {
         id: entries
         objectName: "sidebarEntries"
         anchors.top: header.bottom
-        anchors.topMargin: 30
+        anchors.topMargin: Theme.u(30)
         anchors.bottom: parent.bottom
         width: parent.width
         model: sidebar.browse.menu
         keyNavigationEnabled: false
         clip: false
-        cacheBuffer: 400
+        cacheBuffer: Theme.u(400)
         boundsBehavior: Flickable.StopAtBounds
 
         delegate: Item {
@@ -77,43 +77,44 @@ Rectangle {
             readonly property bool selected: index === sidebar.browse.selectedIndex
 
             width: ListView.view.width
-            height: tile.height + 10
+            height: tile.height + Theme.u(10)
 
             TVFocusable {
                 id: tile
                 objectName: "sidebarEntry_" + entry.index
-                x: 10
-                y: 5
-                width: entry.width - 20
+                x: Theme.u(10)
+                y: Theme.u(5)
+                width: entry.width - Theme.u(20)
                 height: box.height
                 onActivate: sidebar.browse.activateMenuEntry(entry.index)
 
                 Rectangle {
                     id: box
                     width: tile.width
-                    height: column.height + 24
-                    radius: 8
-                    color: entry.selected ? "#1AF44336" : "transparent"
+                    height: column.height + Theme.u(24)
+                    radius: Theme.u(Theme.radius)
+                    color: entry.selected ? Theme.primary10 : Theme.clear
 
                     Column {
                         id: column
-                        y: 12
+                        y: Theme.u(12)
                         width: parent.width
-                        spacing: 5
+                        spacing: Theme.u(5)
                         MaterialIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
                             name: entry.icon
-                            size: 24
+                            size: Theme.u(24)
                             color: entry.selected ? Theme.primary : Theme.grey
                         }
                         Text {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: entry.typeName
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            color: entry.selected ? "white" : Theme.grey
+                            color: entry.selected ? Theme.white : Theme.grey
                             font.bold: entry.selected
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.text(13)
                         }
                     }
                 }

@@ -1,7 +1,10 @@
 import QtQuick
 import Orvanta
 
-// A title card: poster with its remark line, then name and actors.
+// A title card: poster with its remark line, then name and actors. Its
+// required properties are VideoListModel's roles, so it is a list's or a
+// grid's delegate as it stands. A small card sits in a row; a large one
+// fills a grid cell and has larger texts.
 TVFocusable {
     id: card
     required property string vodId
@@ -11,63 +14,46 @@ TVFocusable {
     required property string remarks
     required property string actors
     property bool isLarge: false
+    // Activation of a card whose record has an id.
     signal open(string vodId)
 
     focusScale: 1.1
-    cornerRadius: 8
     onActivate: if (card.hasId) card.open(card.vodId)
 
     Column {
         width: card.width
         height: card.height
 
-        Rectangle {
-            id: posterBox
+        Poster {
             width: parent.width
             height: parent.height - texts.height
-            radius: 8
-            color: Theme.cardBox
+            radius: card.cornerRadius
+            source: card.pic
+            showLoading: true
+            showFailure: true
 
-            RoundedCoverImage {
-                id: poster
-                anchors.fill: parent
-                radius: 8
-                source: card.pic
-            }
-            LoadingPulse {
-                anchors.centerIn: parent
-                size: 30
-                cycleMs: 1000
-                visible: poster.status === Image.Loading
-            }
-            MaterialIcon {
-                anchors.centerIn: parent
-                name: "brokenImage"
-                size: 40
-                color: Theme.grey
-                visible: poster.status === Image.Error || card.pic.length === 0
-            }
             Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                height: remarksText.implicitHeight + 20
-                radius: 8
+                height: remarksText.implicitHeight + Theme.u(20)
+                radius: card.cornerRadius
                 gradient: Gradient {
-                    GradientStop { position: 0.0; color: "#00000000" }
-                    GradientStop { position: 1.0; color: "#E6000000" }
+                    GradientStop { position: 0.0; color: Theme.clear }
+                    GradientStop { position: 1.0; color: Theme.black90 }
                 }
                 Text {
                     id: remarksText
                     anchors.fill: parent
-                    anchors.margins: 10
+                    anchors.margins: Theme.u(10)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignBottom
                     text: card.remarks
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Theme.amber
                     font.bold: true
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.text(14)
                 }
             }
         }
@@ -75,30 +61,33 @@ TVFocusable {
         Column {
             id: texts
             width: parent.width
-            topPadding: 12
-            bottomPadding: 5
-            leftPadding: 5
-            rightPadding: 5
-            spacing: 4
+            topPadding: Theme.u(12)
+            bottomPadding: Theme.u(5)
+            leftPadding: Theme.u(5)
+            rightPadding: Theme.u(5)
+            spacing: Theme.u(4)
             Text {
-                width: texts.width - 10
+                objectName: "cardName"
+                width: texts.width - texts.leftPadding - texts.rightPadding
                 horizontalAlignment: Text.AlignHCenter
                 text: card.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: "white"
+                color: Theme.white
                 font.bold: true
-                font.pixelSize: card.isLarge ? 14 : 12
+                font.pixelSize: Theme.text(card.isLarge ? 14 : 12)
             }
             Text {
-                width: texts.width - 10
+                width: texts.width - texts.leftPadding - texts.rightPadding
                 horizontalAlignment: Text.AlignHCenter
                 // A space keeps the line's height when there are no actors.
                 text: card.actors.length > 0 ? card.actors : " "
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: "#8AFFFFFF"
-                font.pixelSize: card.isLarge ? 12 : 10
+                color: Theme.dimText
+                font.pixelSize: Theme.text(card.isLarge ? 12 : 10)
             }
         }
     }

@@ -1,0 +1,291 @@
+#include "navigator.h"
+
+#include "widgets/focus_navigator.h"
+
+#include <QJSEngine>
+#include <QMetaMethod>
+#include <QQuickWindow>
+
+#include <optional>
+
+namespace orvanta {
+
+namespace {
+
+// Calls a QML function without arguments; nothing when the object has none.
+std::optional<QVariant> callQml(QObject *object, const char *name)
+{
+    if (!object)
+        return std::nullopt;
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfMethod(QByteArray(name) + "()");
+    if (index < 0)
+        return std::nullopt;
+    const QMetaMethod method = meta->method(index);
+    if (method.returnMetaType().id() == QMetaType::Void) {
+        method.invoke(object, Qt::DirectConnection);
+        return QVariant();
+    }
+    QVariant result(method.returnMetaType());
+    if (method.returnMetaType() == QMetaType::fromType<QVariant>())
+        method.invoke(object, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result));
+    else
+        method.invoke(object, Qt::DirectConnection, QGenericReturnArgument(method.typeName(), result.data()));
+    return result;
+}
+
+bool isTextInput(const QQuickItem *item)
+{
+    return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
+
+bool isInside(const QQuickItem *item, const QQuickItem *ancestor)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Navigator *Navigator::instance()
+{
+    static Navigator *navigator = new Navigator;
+    return navigator;
+}
+
+Navigator *Navigator::create(QQmlEngine *, QJSEngine *)
+{
+    // One navigator outlives every engine; no engine may delete it.
+    QJSEngine::setObjectOwnership(instance(), QJSEngine::CppOwnership);
+    return instance();
+}
+
+QUrl Navigator::screenUrl(const QString &relativePath)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/") + relativePath);
+}
+
+void Navigator::attach(QQuickItem *screens, QQuickItem *overlay, QQuickItem *keyRoot)
+{
+    if (m_screens)
+        disconnect(m_screens, nullptr, this, nullptr);
+    m_screens = screens;
+    m_overlay = overlay;
+    m_keyRoot = keyRoot;
+    m_returnFocus.clear();
+    m_modals.clear();
+    updateTrap();
+    if (screens)
+        connect(screens, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+    emit depthChanged();
+    emit modalChanged();
+}
+
+bool Navigator::openDetail(const QVariant &videoId)
+{
+    if (videoId.isNull() || !videoId.isValid())
+        return false;
+    const QString id = videoId.toString();
+    if (id.isEmpty())
+        return false;
+    return open(screenUrl(QStringLiteral("pages/detail_page/DetailPage.qml")), {{QStringLiteral("videoId"), id}});
+}
+
+bool Navigator::openPlayer(const QString &videoId, int sourceIndex, int episodeIndex)
+{
+    if (videoId.isEmpty())
+        return false;
+    return open(screenUrl(QStringLiteral("pages/video_page/VideoPage.qml")),
+                {{QStringLiteral("videoId"), videoId},
+                 {QStringLiteral("sourceIndex"), sourceIndex},
+                 {QStringLiteral("episodeIndex"), episodeIndex}});
+}
+
+bool Navigator::openSearch()
+{
+    return open(screenUrl(QStringLiteral("pages/search_page/SearchPage.qml")));
+}
+
+bool Navigator::openHistory()
+{
+    return open(screenUrl(QStringLiteral("pages/history_page/HistoryPage.qml")));
+}
+
+bool Navigator::open(const QUrl &screen, const QVariantMap &properties)
+{
+    // A second activation while a screen still slides must not open a second one.
+    if (!m_screens || busy())
+        return false;
+    QPointer<QQuickItem> covered = activeFocusItem();
+    if (modal()) {
+        // The focus under the dialogs belongs to the screen now covered; the
+        // dialogs give it to the new screen's key root when they close.
+        covered = m_modals.first().returnFocus;
+        m_modals.first().returnFocus = nullptr;
+    }
+    m_returnFocus.resize(std::max(0, depth() - 1));
+    m_returnFocus.append(covered);
+
+    QVariant pushed;
+    QMetaObject::invokeMethod(m_screens, "pushScreen", Q_RETURN_ARG(QVariant, pushed),
+                              Q_ARG(QVariant, screen.toString()), Q_ARG(QVariant, properties));
+    if (!pushed.value<QObject *>()) {
+        m_returnFocus.removeLast();
+        return false;
+    }
+    if (!modal())
+        focusKeyRoot();
+    return true;
+}
+
+bool Navigator::back()
+{
+    if (modal()) {
+        QPointer<QQuickItem> dialog = m_modals.last().dialog;
+        const std::optional<QVariant> taken = callQml(dialog, "handleBack");
+        if (!(taken && taken->toBool()) && dialog)
+            closeModal(dialog);
+        return true;
+    }
+    const std::optional<QVariant> taken = callQml(topScreen(), "handleBack");
+    if (taken && taken->toBool())
+        return true;
+    return popScreen();
+}
+
+bool Navigator::handleKey(int key, int modifiers)
+{
+    const bool backKey = key == Qt::Key_Escape || key == Qt::Key_Back ||
+                         (key == Qt::Key_Backspace && !isTextInput(activeFocusItem()));
+    if (backKey)
+        return back();
+    return FocusNavigator::instance()->handleKey(focusScope(), key, modifiers);
+}
+
+bool Navigator::popScreen()
+{
+    const int before = depth();
+    if (before <= 1)
+        return false;
+    QMetaObject::invokeMethod(m_screens, "popScreen");
+    const qsizetype slot = before - 2;
+    QPointer<QQuickItem> tile = slot < m_returnFocus.size() ? m_returnFocus[slot] : nullptr;
+    m_returnFocus.resize(std::max<qsizetype>(0, slot));
+    if (modal())
+        m_modals.first().returnFocus = tile;
+    else
+        giveFocus(tile);
+    callQml(topScreen(), "handleReturn");
+    return true;
+}
+
+void Navigator::openModal(QQuickItem *dialog)
+{
+    if (!dialog)
+        return;
+    for (const Modal &m : std::as_const(m_modals))
+        if (m.dialog == dialog)
+            return;
+    m_modals.append({dialog, activeFocusItem(), dialog->parentItem()});
+    connect(dialog, &QObject::destroyed, this, [this, dialog] {
+        // Half destroyed already: forget it without touching it.
+        for (qsizetype i = 0; i < m_modals.size(); ++i) {
+            if (!m_modals[i].dialog || m_modals[i].dialog.data() == dialog) {
+                m_modals[i].dialog = nullptr;
+                return dropModal(i);
+            }
+        }
+    });
+    if (m_overlay)
+        dialog->setParentItem(m_overlay);
+    dialog->setVisible(true);
+    dialog->setZ(m_modals.size());
+    updateTrap();
+    dialog->forceActiveFocus(Qt::PopupFocusReason);
+    emit modalChanged();
+}
+
+void Navigator::closeModal(QQuickItem *dialog)
+{
+    for (qsizetype i = 0; i < m_modals.size(); ++i)
+        if (m_modals[i].dialog == dialog)
+            return dropModal(i);
+}
+
+void Navigator::dropModal(qsizetype index)
+{
+    const Modal closing = m_modals.takeAt(index);
+    if (closing.dialog) {
+        disconnect(closing.dialog, &QObject::destroyed, this, nullptr);
+        closing.dialog->setVisible(false);
+        if (closing.homeParent)
+            closing.dialog->setParentItem(closing.homeParent);
+    }
+    updateTrap();
+    if (index < m_modals.size()) {
+        // A dialog above the closed one returns to where the closed one would have.
+        Modal &above = m_modals[index];
+        if (!above.returnFocus || (closing.dialog && isInside(above.returnFocus, closing.dialog)))
+            above.returnFocus = closing.returnFocus;
+    } else if (modal()) {
+        QQuickItem *target = closing.returnFocus;
+        if (target && isInside(target, m_modals.last().dialog))
+            giveFocus(target);
+        else if (m_modals.last().dialog)
+            m_modals.last().dialog->forceActiveFocus(Qt::PopupFocusReason);
+    } else {
+        giveFocus(closing.returnFocus);
+    }
+    emit modalChanged();
+}
+
+void Navigator::updateTrap()
+{
+    FocusNavigator::instance()->setTrap(modal() ? m_modals.last().dialog.data() : nullptr);
+}
+
+void Navigator::giveFocus(QQuickItem *item)
+{
+    if (item && item->window())
+        FocusNavigator::instance()->focusTile(item);
+    else
+        focusKeyRoot();
+}
+
+void Navigator::focusKeyRoot()
+{
+    if (m_keyRoot)
+        m_keyRoot->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+int Navigator::depth() const
+{
+    return m_screens ? m_screens->property("depth").toInt() : 0;
+}
+
+bool Navigator::busy() const
+{
+    return m_screens && m_screens->property("busy").toBool();
+}
+
+QQuickItem *Navigator::topScreen() const
+{
+    return m_screens ? m_screens->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+QQuickItem *Navigator::focusScope() const
+{
+    if (modal() && m_modals.last().dialog)
+        return m_modals.last().dialog;
+    return topScreen();
+}
+
+QQuickItem *Navigator::activeFocusItem() const
+{
+    QQuickWindow *window = m_keyRoot ? m_keyRoot->window() : nullptr;
+    return window ? window->activeFocusItem() : nullptr;
+}
+
+} // namespace orvanta

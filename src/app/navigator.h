@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace orvanta {
+
+// Decides which screen is shown and where the keyboard focus goes: opens
+// screens by route, goes back, keeps the focus each covered screen had, and
+// traps the focus in a modal dialog. Screen states and QML call it; the
+// QML stack and overlay only show what it decides.
+//
+// Screens form a stack over the browse screen, which never leaves the
+// bottom. Opening a screen remembers the focused item of the one it covers;
+// closing it gives that item the focus again (or leaves no tile focused when
+// the item has gone). No tile of a new screen is focused: the first arrow
+// key or Tab picks one.
+//
+// Back (Escape, the Back key, Backspace outside a text field, the mouse's
+// back button, a screen's own back tile) goes to the first of these that
+// takes it:
+//   1. the top modal dialog: its handleBack() is called (ModalDialog closes
+//      itself by default); Back never reaches a screen under a dialog;
+//   2. the top screen, when its root item has a QML function handleBack():
+//      true means consumed (the player leaves full screen, say), false lets
+//      the screen close;
+//   3. the stack closes the top screen, unless it is the browse screen.
+// A screen made top again by a close has its root's handleReturn() called,
+// when it has one (the history screen reads the history again there).
+//
+// Modal dialogs (ModalDialog.qml) are lifted into the overlay layer above
+// every screen while open. While one is up, arrow keys, Tab and Back act on
+// the dialog alone, clicks stop at its scrim, and FocusNavigator searches
+// only its tiles; when it closes, the focus returns where it was.
+class Navigator : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+    Q_PROPERTY(bool modal READ modal NOTIFY modalChanged)
+
+public:
+    static Navigator *instance();
+    static Navigator *create(QQmlEngine *, QJSEngine *);
+
+    // The root window's pieces: the stack that shows the screens (its QML
+    // functions pushScreen(url, properties) and popScreen()), the layer that
+    // holds open dialogs, and the item that takes the keys no tile used.
+    Q_INVOKABLE void attach(QQuickItem *screens, QQuickItem *overlay, QQuickItem *keyRoot);
+
+    // Routes. Each returns whether a screen was opened: nothing opens for an
+    // empty id, nor while a screen is still sliding in or out.
+    Q_INVOKABLE bool openDetail(const QVariant &videoId);
+    Q_INVOKABLE bool openPlayer(const QString &videoId, int sourceIndex, int episodeIndex);
+    Q_INVOKABLE bool openSearch();
+    Q_INVOKABLE bool openHistory();
+    // Any screen by its QML file; the routes above come through here.
+    bool open(const QUrl &screen, const QVariantMap &properties = {});
+
+    // The Back path described above; false when nothing took it.
+    Q_INVOKABLE bool back();
+    // Keys no tile used: back keys go to back(), arrows and Tab move the
+    // focus among the tiles of the top dialog or else the top screen.
+    Q_INVOKABLE bool handleKey(int key, int modifiers = 0);
+
+    // Called by ModalDialog.qml.
+    Q_INVOKABLE void openModal(QQuickItem *dialog);
+    Q_INVOKABLE void closeModal(QQuickItem *dialog);
+
+    int depth() const;
+    bool modal() const { return !m_modals.isEmpty(); }
+    QQuickItem *topScreen() const;
+    // Where arrows and Tab look for tiles: the top dialog, else the top screen.
+    QQuickItem *focusScope() const;
+
+    static QUrl screenUrl(const QString &relativePath);
+
+signals:
+    void depthChanged();
+    void modalChanged();
+
+private:
+    struct Modal
+    {
+        QPointer<QQuickItem> dialog;
+        QPointer<QQuickItem> returnFocus;
+        QPointer<QQuickItem> homeParent;
+    };
+
+    explicit Navigator(QObject *parent = nullptr) : QObject(parent) {}
+    bool busy() const;
+    bool popScreen();
+    void giveFocus(QQuickItem *item);
+    void focusKeyRoot();
+    void dropModal(qsizetype index);
+    void updateTrap();
+    QQuickItem *activeFocusItem() const;
+
+    QPointer<QQuickItem> m_screens;
+    QPointer<QQuickItem> m_overlay;
+    QPointer<QQuickItem> m_keyRoot;
+    // The focused item of each covered screen, bottom first.
+    QList<QPointer<QQuickItem>> m_returnFocus;
+    QList<Modal> m_modals;
+};
+
+} // namespace orvanta

@@ -1,0 +1,16 @@
+import QtQuick
+import Orvanta
+
+// A choice among several: a fully rounded pill, red while it is the chosen
+// one, a faint grey otherwise.
+TVButton {
+    id: chip
+    property bool selected: false
+
+    color: selected ? Theme.primary : Theme.grey20
+    contentColor: selected ? Theme.white : Theme.bodyText
+    radius: height / 2
+    paddingH: Theme.u(12)
+    paddingV: Theme.u(6)
+    textSize: Theme.text(13)
+}

@@ -1,0 +1,64 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Orvanta
+
+// A network picture covering a rounded box, drawn in one node without an
+// offscreen layer: the hidden image only decodes, RoundedTexture draws it.
+// Items declared inside lie over the picture (a shade, a caption, a bar).
+Item {
+    id: poster
+    property alias source: image.address
+    readonly property alias status: image.status
+    property real radius: Theme.u(Theme.radius)
+    // Seen while the picture loads or when it cannot be loaded.
+    property color ground: Theme.cardBox
+    // A small pulse while loading; a broken-picture icon on failure.
+    property bool showLoading: false
+    property bool showFailure: false
+    // A soft shadow around the box; none while clear.
+    property color shadowColor: Theme.clear
+    default property alias overlay: overlayHolder.data
+
+    RectangularGlow {
+        anchors.fill: parent
+        visible: poster.shadowColor.a > 0
+        glowRadius: Theme.u(18)
+        spread: 0.1
+        color: poster.shadowColor
+        cornerRadius: poster.radius + glowRadius
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: poster.radius
+        color: poster.ground
+    }
+    CoverImage {
+        id: image
+        anchors.fill: parent
+        visible: false
+    }
+    RoundedTexture {
+        objectName: "posterPicture"
+        anchors.fill: parent
+        source: image
+        radius: poster.radius
+        visible: image.status === Image.Ready
+    }
+    LoadingPulse {
+        anchors.centerIn: parent
+        size: Theme.u(30)
+        cycleMs: 1000
+        visible: poster.showLoading && image.status === Image.Loading
+    }
+    MaterialIcon {
+        anchors.centerIn: parent
+        name: "brokenImage"
+        size: Theme.u(40)
+        color: Theme.grey
+        visible: poster.showFailure && (image.status === Image.Error || String(poster.source).length === 0)
+    }
+    Item {
+        id: overlayHolder
+        anchors.fill: parent
+    }
+}

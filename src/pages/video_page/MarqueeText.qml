@@ -10,30 +10,31 @@ Item {
     MarqueeTextState {
         id: scroller
         objectName: "marqueeState"
-        viewWidth: marquee.width
-        contentWidth: row.width
+        // In units, so the line moves at the same pace at every window size.
+        viewWidth: marquee.width / Theme.unit
+        contentWidth: row.width / Theme.unit
         shown: marquee.visible
     }
 
     Row {
         id: row
-        x: -scroller.offset
+        x: -Theme.u(scroller.offset)
         height: marquee.height
         Repeater {
             model: 2
             Item {
                 required property int index
-                width: label.implicitWidth + 40 + (index === 0 ? 500 : 0)
-                height: 40
+                width: label.implicitWidth + Theme.u(40) + (index === 0 ? Theme.u(500) : 0)
+                height: Theme.u(40)
                 Text {
                     id: label
-                    x: 20
+                    x: Theme.u(20)
                     anchors.verticalCenter: parent.verticalCenter
                     text: marquee.text
                     textFormat: Text.PlainText
                     color: Theme.amber
                     font.bold: true
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.text(16)
                 }
             }
         }

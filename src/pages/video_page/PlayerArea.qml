@@ -43,7 +43,7 @@ Item {
     LoadingPulse {
         objectName: "playerSpinner"
         anchors.centerIn: parent
-        size: 50
+        size: Theme.u(50)
         cycleMs: 2400
         visible: area.player.isLoading
     }
@@ -59,20 +59,20 @@ Item {
     Rectangle {
         id: statusBox
         objectName: "playerStatusBox"
-        x: 20
-        y: 60
-        width: area.width - 40
-        height: statusLines.implicitHeight + 20
-        radius: 6
-        color: "#99000000"
+        x: Theme.u(20)
+        y: Theme.u(60)
+        width: area.width - Theme.u(40)
+        height: statusLines.implicitHeight + Theme.u(20)
+        radius: Theme.u(6)
+        color: Theme.black60
         visible: area.player.errorText.length > 0 || (area.engine !== null && area.engine.buffering)
 
         Column {
             id: statusLines
-            x: 10
-            y: 10
-            width: parent.width - 20
-            spacing: 4
+            x: Theme.u(10)
+            y: Theme.u(10)
+            width: parent.width - Theme.u(20)
+            spacing: Theme.u(4)
             Text {
                 objectName: "playerErrorLine"
                 width: parent.width
@@ -80,7 +80,7 @@ Item {
                 text: "错误: " + area.player.errorText
                 textFormat: Text.PlainText
                 color: Theme.primary
-                font.pixelSize: 14
+                font.pixelSize: Theme.text(14)
                 wrapMode: Text.Wrap
             }
             Text {
@@ -88,8 +88,8 @@ Item {
                 width: parent.width
                 text: "当前状态: " + area.player.statusText
                 textFormat: Text.PlainText
-                color: "#4CAF50"
-                font.pixelSize: 12
+                color: Theme.green
+                font.pixelSize: Theme.text(12)
             }
             Text {
                 objectName: "playerAddressLine"
@@ -98,7 +98,7 @@ Item {
                 text: "当前地址: " + area.player.currentUrl
                 textFormat: Text.PlainText
                 color: Theme.bodyText
-                font.pixelSize: 10
+                font.pixelSize: Theme.text(10)
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }
@@ -110,8 +110,8 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        height: 40
-        color: "#B3000000"
+        height: Theme.u(40)
+        color: Theme.black70
         visible: area.player.appNotice.length > 0
         MarqueeText {
             anchors.fill: parent
@@ -124,9 +124,9 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 40
-        anchors.rightMargin: 40
-        anchors.bottomMargin: 20
+        anchors.leftMargin: Theme.u(40)
+        anchors.rightMargin: Theme.u(40)
+        anchors.bottomMargin: Theme.u(20)
         player: area.player
         present: !area.player.isLoading && area.player.isDirectLink
         onHidden: {

@@ -15,9 +15,9 @@ Rectangle {
     readonly property bool containsFocus: back.activeFocus || toggle.activeFocus || forward.activeFocus
     signal hidden()
 
-    height: content.implicitHeight + 24
-    radius: 15
-    color: "#DE000000"
+    height: content.implicitHeight + Theme.u(24)
+    radius: Theme.u(15)
+    color: Theme.black87
     opacity: player.showControls ? 1 : 0
     // Present while fading out too; fully hidden it lets the pointer through.
     visible: present && (player.showControls || fade.running)
@@ -29,9 +29,9 @@ Rectangle {
 
     Column {
         id: content
-        x: 16
-        y: 12
-        width: bar.width - 32
+        x: Theme.u(16)
+        y: Theme.u(12)
+        width: bar.width - Theme.u(32)
 
         Item {
             width: parent.width
@@ -40,85 +40,70 @@ Rectangle {
                 id: positionText
                 objectName: "positionText"
                 text: VideoPageState.formatDuration(bar.position)
-                color: "white"
-                font.pixelSize: 12
+                color: Theme.white
+                font.pixelSize: Theme.text(12)
             }
             Text {
                 objectName: "durationText"
                 anchors.right: parent.right
                 text: VideoPageState.formatDuration(bar.duration)
                 color: Theme.bodyText
-                font.pixelSize: 12
+                font.pixelSize: Theme.text(12)
             }
         }
         Item { width: 1; height: 8 }
         Rectangle {
             width: parent.width
-            height: 4
-            radius: 2
-            color: "#33FFFFFF"
+            height: Theme.u(4)
+            radius: Theme.u(2)
+            color: Theme.white20
             Rectangle {
                 objectName: "progressFill"
                 width: parent.width * VideoPageState.progressFraction(bar.position, bar.duration)
                 height: parent.height
-                radius: 2
+                radius: Theme.u(2)
                 color: Theme.primary
             }
         }
         Item { width: 1; height: 10 }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 24
+            spacing: Theme.u(24)
 
-            TVFocusable {
+            TVButton {
                 id: back
                 objectName: "skipBackButton"
-                width: 40
-                height: 40
-                cornerRadius: 20
+                kind: TVButton.Icon
+                icon: "replay10"
+                iconSize: Theme.u(28)
+                contentColor: Theme.white
                 onActivate: {
                     bar.player.resetHideTimer()
                     bar.player.skipBack(bar.position)
                 }
-                MaterialIcon {
-                    anchors.centerIn: parent
-                    name: "replay10"
-                    size: 28
-                    color: "white"
-                }
             }
-            TVFocusable {
+            TVButton {
                 id: toggle
                 objectName: "playPauseButton"
-                width: 40
-                height: 40
-                cornerRadius: 20
+                kind: TVButton.Icon
+                icon: bar.engine && bar.engine.playing ? "pause" : "play"
+                iconSize: Theme.u(40)
+                contentColor: Theme.white
                 onActivate: {
                     bar.player.resetHideTimer()
                     bar.player.togglePlay()
                 }
-                MaterialIcon {
-                    anchors.centerIn: parent
-                    name: bar.engine && bar.engine.playing ? "pause" : "play"
-                    size: 40
-                    color: "white"
-                }
             }
-            TVFocusable {
+            TVButton {
                 id: forward
                 objectName: "skipForwardButton"
-                width: 40
-                height: 40
-                cornerRadius: 20
+                kind: TVButton.Icon
+                icon: "forward10"
+                iconSize: Theme.u(28)
+                contentColor: Theme.white
                 onActivate: {
                     bar.player.resetHideTimer()
                     bar.player.skipForward(bar.position)
-                }
-                MaterialIcon {
-                    anchors.centerIn: parent
-                    name: "forward10"
-                    size: 28
-                    color: "white"
                 }
             }
         }

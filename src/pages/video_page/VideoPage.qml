@@ -8,13 +8,12 @@ import Orvanta
 Rectangle {
     id: page
     objectName: "videoPage"
-    color: "black"
+    color: Theme.background
 
     property string videoId
     property int sourceIndex: 0
     property int episodeIndex: 0
     property alias player: playerState
-    signal closeRequested()
 
     VideoPageState {
         id: playerState
@@ -34,9 +33,9 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        width: 200
+        width: Theme.u(200)
         player: playerState
-        onBackRequested: page.closeRequested()
+        onBackRequested: Navigator.back()
     }
 
     PlayerArea {

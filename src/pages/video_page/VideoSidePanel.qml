@@ -9,24 +9,24 @@ Rectangle {
     required property VideoPageState player
     signal backRequested()
 
-    color: "#0D0D0D"
+    color: Theme.playerPanel
 
     Column {
         id: header
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.margins: 12
+        anchors.margins: Theme.u(12)
         spacing: 0
 
         Item { width: 1; height: 20 }
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 100
+            width: Theme.u(100)
             height: logo.status === Image.Error ? fallback.implicitHeight : logo.height
             Image {
                 id: logo
-                width: 100
+                width: Theme.u(100)
                 source: "qrc:/assets/images/logo.png"
                 fillMode: Image.PreserveAspectFit
                 visible: status !== Image.Error
@@ -38,31 +38,26 @@ Rectangle {
                 text: "Orvanta"
                 color: Theme.primary
                 font.bold: true
-                font.pixelSize: 18
+                font.pixelSize: Theme.text(18)
             }
         }
         Item { width: 1; height: 4 }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "v2.0 - Debug Mode"
-            color: "#4CAF50"
+            color: Theme.green
             font.bold: true
-            font.pixelSize: 10
+            font.pixelSize: Theme.text(10)
         }
         Item { width: 1; height: 20 }
 
-        TVFocusable {
+        TVButton {
             objectName: "playerBackTile"
-            width: 44
-            height: 44
+            kind: TVButton.Icon
+            icon: "back"
+            iconSize: Theme.u(20)
             focusScale: 1.1
             onActivate: panel.backRequested()
-            MaterialIcon {
-                anchors.centerIn: parent
-                name: "back"
-                size: 20
-                color: "white"
-            }
         }
 
         Item { width: 1; height: 8; visible: panel.player.hasDetail }
@@ -72,9 +67,9 @@ Rectangle {
             visible: panel.player.hasDetail
             text: panel.player.title
             textFormat: Text.PlainText
-            color: "white"
+            color: Theme.white
             font.bold: true
-            font.pixelSize: 18
+            font.pixelSize: Theme.text(18)
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -87,14 +82,14 @@ Rectangle {
             text: panel.player.subtitle
             textFormat: Text.PlainText
             color: Theme.grey
-            font.pixelSize: 12
+            font.pixelSize: Theme.text(12)
             elide: Text.ElideRight
         }
         Item { width: 1; height: 16 }
         Text {
             text: "播放源"
             color: Theme.bodyText
-            font.pixelSize: 14
+            font.pixelSize: Theme.text(14)
         }
         Item { width: 1; height: 6 }
 
@@ -102,40 +97,29 @@ Rectangle {
             id: chips
             objectName: "playerSourceChips"
             width: parent.width
-            height: 40
+            height: Theme.u(40)
             orientation: ListView.Horizontal
             clip: true
             model: panel.player.sources
-            cacheBuffer: 400
+            cacheBuffer: Theme.u(400)
             delegate: Item {
                 id: chipCell
                 required property int index
                 required property string label
                 required property bool current
-                width: chip.width + 10
-                height: 40
-                TVFocusable {
+                width: chip.width + Theme.u(10)
+                height: chips.height
+                ChipButton {
                     id: chip
                     objectName: "sourceChip" + chipCell.index
-                    x: 5
+                    x: Theme.u(5)
                     anchors.verticalCenter: parent.verticalCenter
-                    width: chipText.implicitWidth + 24
-                    height: 30
+                    text: chipCell.label
+                    selected: chipCell.current
+                    color: selected ? Theme.primary : Theme.white10
+                    textSize: Theme.text(12)
                     focusScale: 1.05
                     onActivate: panel.player.switchSource(chipCell.index)
-                    Rectangle {
-                        width: chip.width
-                        height: chip.height
-                        radius: height / 2
-                        color: chipCell.current ? Theme.primary : "#1AFFFFFF"
-                        Text {
-                            id: chipText
-                            anchors.centerIn: parent
-                            text: chipCell.label
-                            color: chipCell.current ? "white" : Theme.bodyText
-                            font.pixelSize: 12
-                        }
-                    }
                 }
             }
         }
@@ -143,9 +127,9 @@ Rectangle {
         Item { width: 1; height: 20 }
         Text {
             text: "选集"
-            color: "white"
+            color: Theme.white
             font.bold: true
-            font.pixelSize: 16
+            font.pixelSize: Theme.text(16)
         }
         Item { width: 1; height: 8 }
     }
@@ -157,12 +141,12 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        anchors.bottomMargin: 12
+        anchors.leftMargin: Theme.u(12)
+        anchors.rightMargin: Theme.u(12)
+        anchors.bottomMargin: Theme.u(12)
         clip: true
         model: panel.player.episodes
-        cacheBuffer: 600
+        cacheBuffer: Theme.u(600)
         reuseItems: true
         delegate: Item {
             id: row
@@ -174,42 +158,42 @@ Rectangle {
             TVFocusable {
                 id: tile
                 objectName: "episodeRow" + row.index
-                y: 2
-                x: 4
-                width: row.width - 8
-                height: Math.max(36, label.implicitHeight + 16)
+                y: Theme.u(2)
+                x: Theme.u(4)
+                width: row.width - Theme.u(8)
+                height: Math.max(Theme.u(36), label.implicitHeight + Theme.u(16))
                 focusScale: 1.02
                 onActivate: panel.player.playEpisode(row.index)
                 Rectangle {
                     width: tile.width
                     height: tile.height
-                    radius: 8
-                    color: row.current ? "#33F44336" : "transparent"
+                    radius: Theme.u(8)
+                    color: row.current ? Theme.primary20 : Theme.clear
                     border.width: row.current ? 1 : 0
-                    border.color: "#80F44336"
+                    border.color: Theme.primary50
                     MaterialIcon {
                         id: playing
                         anchors.left: parent.left
-                        anchors.leftMargin: 8
+                        anchors.leftMargin: Theme.u(8)
                         anchors.verticalCenter: parent.verticalCenter
                         visible: row.current
                         name: "play"
-                        size: 16
+                        size: Theme.u(16)
                         color: Theme.primary
                     }
                     Text {
                         id: label
                         anchors.left: row.current ? playing.right : parent.left
-                        anchors.leftMargin: row.current ? 4 : 10
+                        anchors.leftMargin: row.current ? Theme.u(4) : Theme.u(10)
                         anchors.right: parent.right
-                        anchors.rightMargin: 8
+                        anchors.rightMargin: Theme.u(8)
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.name
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: row.current ? Theme.primary : Theme.bodyText
                         font.bold: row.current
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.text(14)
                     }
                 }
             }

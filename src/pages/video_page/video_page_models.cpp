@@ -1,5 +1,7 @@
 #include "video_page_models.h"
 
+#include "common/display_text.h"
+
 namespace orvanta {
 
 namespace {
@@ -74,7 +76,7 @@ QVariant PlayerEpisodesModel::data(const QModelIndex &index, int role) const
     const Episode &episode = m_episodes[index.row()];
     switch (role) {
     case NameRole:
-        return episode.name;
+        return displayText(episode.name);
     case UrlRole:
         return episode.url;
     case CurrentRole:

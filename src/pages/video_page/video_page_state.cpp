@@ -2,6 +2,7 @@
 
 #include "common/api.h"
 #include "common/console.h"
+#include "common/display_text.h"
 #include "platform/platform.h"
 #include "store/persisted_keys.h"
 
@@ -80,14 +81,14 @@ void VideoPageState::componentComplete()
 
 QString VideoPageState::title() const
 {
-    return m_detail ? textOf(*m_detail, "vod_name") : QString();
+    return m_detail ? displayText(*m_detail, "vod_name") : QString();
 }
 
 QString VideoPageState::subtitle() const
 {
     if (!m_detail)
         return {};
-    return textOf(*m_detail, "vod_remarks") + QStringLiteral(" · ") + textOf(*m_detail, "vod_year");
+    return displayText(*m_detail, "vod_remarks") + QStringLiteral(" · ") + displayText(*m_detail, "vod_year");
 }
 
 QString VideoPageState::currentUrl() const

@@ -4,7 +4,9 @@
 #include "common/console.h"
 #include "platform/libmpv_loader.h"
 #include "platform/platform.h"
+#include "store/preferences_store.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
@@ -19,6 +21,7 @@
 #include <clocale>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 extern void qml_register_types_Orvanta();
@@ -65,6 +68,19 @@ void prepareEngine(QQmlEngine &engine)
     installImageNetwork(engine);
 }
 
+platform::Registration preferencesStoreRegistration()
+{
+    return {QStringLiteral("preferences store"), [] {
+                const auto &paths = platform::services().pathProvider;
+                if (!paths)
+                    throw std::runtime_error("no path provider");
+                const QString dir = paths->appDataDir();
+                if (dir.isEmpty() || !QDir().mkpath(dir))
+                    throw std::runtime_error("cannot create the folder " + QDir::toNativeSeparators(dir).toStdString());
+                store::PreferencesStore::setFolder(dir);
+            }};
+}
+
 int run(int &argc, char **argv)
 {
     QElapsedTimer sinceStart;
@@ -75,7 +91,7 @@ int run(int &argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
 
     // 1. Platform facilities, each on its own guard.
-    platform::registerAll(platform::defaultRegistrations());
+    platform::registerAll(platform::defaultRegistrations({preferencesStoreRegistration()}));
     platform::services().systemUi = platform::makeSystemUi();
 
     // 2. libmpv, loaded beside the toolkit's own start-up; a failure still

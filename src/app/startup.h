@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/platform.h"
+
 class QQmlEngine;
 
 namespace orvanta::app {
@@ -11,5 +13,8 @@ int run(int &argc, char **argv);
 // engine; used by the program and by the tests that load real QML.
 void prepareEngine(QQmlEngine &engine);
 void registerResources();
+
+// Gives the preferences store the path provider's application-data folder.
+platform::Registration preferencesStoreRegistration();
 
 } // namespace orvanta::app

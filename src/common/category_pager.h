@@ -51,6 +51,22 @@ public:
     static std::optional<Page> readReply(const json::object &reply);
     static QCoro::Task<std::optional<Page>> fetch(VideoListQuery query);
 
+    // Servers that file titles only under sub-categories, and match "t"
+    // exactly, answer a parent's id with nothing; its titles are then the
+    // union of its sub-categories'. Page query.page of that union: every
+    // sub-category asked at once with the same query under its own id, the
+    // titles newest first ("vod_time"; by "vod_hits" when the order is
+    // "hits"), those without one after in the order they came, each title
+    // once; the page count is the largest reported. Nothing when no
+    // sub-category answered with a list.
+    static QCoro::Task<std::optional<Page>> fetchUnion(VideoListQuery query, QStringList subCategoryIds);
+    // Its pure part: the pages the sub-categories answered, in their order.
+    static Page unite(const QList<Page> &pages, const QString &order);
+    // The "type_id"s of the sub-categories of the category id.
+    static QStringList subCategoryIds(const json::array &categories, const QString &id);
+    // The console line that says a category stands for its sub-categories.
+    static void reportUnion(const QString &id, const QStringList &subCategoryIds);
+
     bool operator==(const CategoryPager &) const = default;
 
 private:

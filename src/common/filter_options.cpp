@@ -1,5 +1,8 @@
 #include "filter_options.h"
 
+#include "display_text.h"
+#include "records.h"
+
 namespace orvanta {
 
 void FilterOptions::afterConfigLoad(const std::optional<QStringList> &configAreas, int currentYear)
@@ -72,19 +75,9 @@ QList<FilterRow> filterRowsFor(const json::array &categories, const QString &sec
         rows.append(row);
     };
 
-    // Sub-categories name the section as parent; a record that names itself
-    // is not its own sub-category.
     QList<FilterChoice> types;
-    for (const json::value &value : categories) {
-        if (!value.is_object())
-            continue;
-        const json::object &category = value.get_object();
-        const QString pid = textOf(category, "type_pid");
-        const QString id = textOf(category, "type_id");
-        if (pid.isEmpty() || pid == QLatin1String("0") || pid != sectionId || id == sectionId)
-            continue;
-        types.append({textOf(category, "type_name"), id});
-    }
+    for (const Record *category : subCategoriesOf(categories, sectionId))
+        types.append({displayText(*category, "type_name"), textOf(*category, "type_id")});
     if (!types.isEmpty())
         add(QStringLiteral("type"), QStringLiteral("类型"), types, selection.subType.value_or(QString()));
 
@@ -99,7 +92,7 @@ QList<FilterRow> filterRowsFor(const json::array &categories, const QString &sec
     if (!options.areas.isEmpty()) {
         QList<FilterChoice> areas;
         for (const QString &area : options.areas)
-            areas.append({area, area});
+            areas.append({displayText(area), area});
         add(QStringLiteral("area"), QStringLiteral("地区"), areas, selection.area);
     }
     add(QStringLiteral("order"), QStringLiteral("排序"), choicesOf(options.orders), selection.order);

@@ -75,7 +75,8 @@ struct FilterRow
 
 // The filter bar of the section whose "type_id" is sectionId: a "类型" row
 // when the section has sub-categories, "年份" and "地区" when there are
-// options, "排序" always. Choices with an empty label are left out.
+// options, "排序" always. Choices with an empty label are left out. Labels
+// from the catalogue are decoded for display; values go back as sent.
 QList<FilterRow> filterRowsFor(const json::array &categories, const QString &sectionId,
                                const FilterOptions &options, const FilterSelection &selection);
 

@@ -1,6 +1,8 @@
 #include "home_feed.h"
 
 #include "api.h"
+#include "category_pager.h"
+#include "display_text.h"
 
 #include <stdexcept>
 
@@ -32,7 +34,8 @@ void addRow(QList<HomeFeed::Row> &rows, const QString &heading, const json::arra
 } // namespace
 
 QCoro::Task<std::optional<QList<HomeFeed::Row>>>
-HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, FeaturedSink featured)
+HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array categories,
+               FeaturedSink featured)
 {
     VideoListQuery featuredQuery;
     featuredQuery.level = 9;
@@ -66,8 +69,25 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, FeaturedSink 
         reply = co_await Api::getVideoList(rowQuery);
         if (!ticket)
             co_return std::nullopt;
-        if (const json::array *list = listOf(reply); list && !list->empty())
-            addRow(rows, QStringLiteral("最新") + textOf(entry, "type_name"), *list);
+        const QString heading = QStringLiteral("最新") + displayText(entry, "type_name");
+        const json::array *list = listOf(reply);
+        if (list && !list->empty()) {
+            addRow(rows, heading, *list);
+            continue;
+        }
+        const QStringList subCategories = CategoryPager::subCategoryIds(categories, *rowQuery.typeId);
+        if (!list || subCategories.isEmpty())
+            continue;
+        CategoryPager::reportUnion(*rowQuery.typeId, subCategories);
+        std::optional<CategoryPager::Page> united = co_await CategoryPager::fetchUnion(rowQuery, subCategories);
+        if (!ticket)
+            co_return std::nullopt;
+        if (united && !united->videos.empty()) {
+            json::array newest = std::move(united->videos);
+            if (newest.size() > size_t(rowQuery.num))
+                newest.resize(size_t(rowQuery.num));
+            addRow(rows, heading, newest);
+        }
     }
     co_return rows;
 }

@@ -37,9 +37,12 @@ public:
     // absent nor a list throws std::runtime_error.
     //
     // menu: the sidebar's entries; every one whose "type_id" is an integer
-    // of at least 1 gets a row, headed with its "type_name".
+    // of at least 1 gets a row, headed with its "type_name" (decoded for
+    // display). A category that answers no titles while it has
+    // sub-categories in categories gets the newest 12 of their union
+    // (CategoryPager::fetchUnion).
     static QCoro::Task<std::optional<QList<Row>>> load(LoadGuard::Ticket ticket, QList<json::object> menu,
-                                                       FeaturedSink featured);
+                                                       json::array categories, FeaturedSink featured);
 };
 
 } // namespace orvanta

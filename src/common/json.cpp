@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,7 +30,7 @@ QString textOf(const json::value &value)
         return QString::number(value.get_uint64());
     case json::kind::double_: {
         const double d = value.get_double();
-        if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
+        if (std::abs(d) < 9.0e15 && d == std::trunc(d))
             return QString::number(qint64(d));
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
@@ -39,7 +40,7 @@ QString textOf(const json::value &value)
         return {};
     case json::kind::array:
     case json::kind::object:
-        return toQString(json::serialize(value));
+        return toQString(orvanta::serialize(value));
     }
     return {};
 }
@@ -74,7 +75,7 @@ std::optional<qint64> integerOf(const json::value &value)
         return qint64(value.get_uint64());
     case json::kind::double_: {
         const double d = value.get_double();
-        if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
+        if (std::abs(d) < 9.0e15 && d == std::trunc(d))
             return qint64(d);
         return std::nullopt;
     }
@@ -94,11 +95,21 @@ std::optional<qint64> integerOf(const json::object &object, std::string_view key
     return v ? integerOf(*v) : std::nullopt;
 }
 
-json::value parseJson(std::string_view text, boost::system::error_code &error)
+std::optional<qint64> truncatedInteger(double value)
+{
+    // Both bounds are powers of two, so exact as doubles; NaN fails both.
+    constexpr double lowest = -9223372036854775808.0;
+    constexpr double pastHighest = 9223372036854775808.0;
+    if (value >= lowest && value < pastHighest)
+        return qint64(value);
+    return std::nullopt;
+}
+
+json::value parseJson(std::string_view text, boost::system::error_code &error, json::storage_ptr storage)
 {
     json::parse_options options;
     options.max_depth = 256;
-    return json::parse(text, error, json::storage_ptr(), options);
+    return json::parse(text, error, std::move(storage), options);
 }
 
 json::value parseJson(const QString &text, boost::system::error_code &error)
@@ -106,9 +117,170 @@ json::value parseJson(const QString &text, boost::system::error_code &error)
     return parseJson(toStd(text), error);
 }
 
+namespace {
+
+bool holdsNonFinite(const json::value &value);
+
+bool holdsNonFinite(const json::object &object)
+{
+    return std::any_of(object.begin(), object.end(), [](const auto &m) { return holdsNonFinite(m.value()); });
+}
+
+bool holdsNonFinite(const json::value &value)
+{
+    switch (value.kind()) {
+    case json::kind::double_:
+        return !std::isfinite(value.get_double());
+    case json::kind::array:
+        return std::any_of(value.get_array().begin(), value.get_array().end(),
+                           [](const json::value &v) { return holdsNonFinite(v); });
+    case json::kind::object:
+        return holdsNonFinite(value.get_object());
+    default:
+        return false;
+    }
+}
+
+void nullNonFinite(json::value &value)
+{
+    switch (value.kind()) {
+    case json::kind::double_:
+        if (!std::isfinite(value.get_double()))
+            value = nullptr;
+        break;
+    case json::kind::array:
+        for (json::value &v : value.get_array())
+            nullNonFinite(v);
+        break;
+    case json::kind::object:
+        for (auto &m : value.get_object())
+            nullNonFinite(m.value());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+// Boost writes an infinity as the bare word Infinity, which no parser (Boost
+// included) reads back; JavaScript's JSON.stringify makes it null, and so do we.
 std::string serialize(const json::value &value)
 {
-    return json::serialize(value);
+    if (!holdsNonFinite(value))
+        return json::serialize(value);
+    json::value copy = value;
+    nullNonFinite(copy);
+    return json::serialize(copy);
+}
+
+std::string serialize(const json::object &object)
+{
+    if (!holdsNonFinite(object))
+        return json::serialize(object);
+    json::value copy = object;
+    nullNonFinite(copy);
+    return json::serialize(copy);
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+size_t skipSpace(std::string_view text, size_t i)
+{
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    return i;
+}
+
+// From an opening quote to just past its closing quote: the first quote
+// after an even run of backslashes.
+size_t skipString(std::string_view text, size_t i)
+{
+    for (size_t from = i + 1;;) {
+        const size_t quote = text.find('"', from);
+        if (quote == std::string_view::npos)
+            return text.size();
+        size_t backslashes = 0;
+        while (quote - backslashes > from && text[quote - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return quote + 1;
+        from = quote + 1;
+    }
+}
+
+size_t skipValue(std::string_view text, size_t i)
+{
+    if (i >= text.size())
+        return i;
+    if (text[i] == '"')
+        return skipString(text, i);
+    if (text[i] == '{' || text[i] == '[') {
+        int depth = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '"') {
+                i = skipString(text, i);
+                continue;
+            }
+            ++i;
+            if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                break;
+        }
+        return i;
+    }
+    while (i < text.size() && !isSpace(text[i]) && text[i] != ',' && text[i] != '}' && text[i] != ']')
+        ++i;
+    return i;
+}
+
+std::string decodedKey(std::string_view keyText)
+{
+    if (keyText.size() < 2)
+        return {};
+    if (keyText.find('\\') == std::string_view::npos)
+        return std::string(keyText.substr(1, keyText.size() - 2));
+    boost::system::error_code error;
+    const json::value key = json::parse(keyText, error);
+    return !error && key.is_string() ? std::string(key.get_string()) : std::string();
+}
+
+} // namespace
+
+std::vector<RawItem> rawItems(std::string_view text)
+{
+    std::vector<RawItem> items;
+    size_t i = skipSpace(text, 0);
+    if (i >= text.size() || (text[i] != '{' && text[i] != '['))
+        return items;
+    const bool object = text[i] == '{';
+    i = skipSpace(text, i + 1);
+    while (i < text.size() && text[i] != '}' && text[i] != ']') {
+        RawItem item;
+        if (object) {
+            const size_t end = skipString(text, i);
+            item.keyText = text.substr(i, end - i);
+            item.key = decodedKey(item.keyText);
+            i = skipSpace(text, end);
+            i = skipSpace(text, i + 1); // past the colon
+        }
+        const size_t end = skipValue(text, i);
+        item.text = text.substr(i, end - i);
+        items.push_back(std::move(item));
+        i = skipSpace(text, end);
+        if (i < text.size() && text[i] == ',')
+            i = skipSpace(text, i + 1);
+        else
+            break;
+    }
+    return items;
 }
 
 } // namespace orvanta

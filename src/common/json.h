@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -36,10 +37,32 @@ std::optional<qint64> integerOf(const json::object &object, std::string_view key
 
 const json::value *member(const json::object &object, std::string_view key);
 
+// The double truncated to a whole number, when that number fits a qint64;
+// nothing for NaN, infinities and anything else out of range.
+std::optional<qint64> truncatedInteger(double value);
+
 // Parses text as JSON with a depth bound well above any real reply.
-json::value parseJson(std::string_view text, boost::system::error_code &error);
+json::value parseJson(std::string_view text, boost::system::error_code &error, json::storage_ptr storage = {});
 json::value parseJson(const QString &text, boost::system::error_code &error);
 
+// Compact JSON that every parser reads back: an infinite or NaN double, which
+// JSON cannot spell, is written as null. Call it as orvanta::serialize:
+// argument lookup also finds Boost's own, which writes the bare word Infinity.
 std::string serialize(const json::value &value);
+std::string serialize(const json::object &object);
+
+// One member of an object, or one element of an array, exactly as it stands
+// in the text it was scanned from.
+struct RawItem
+{
+    std::string key; // the member's name, decoded; empty for array elements
+    std::string_view keyText; // the name as written, quotes included
+    std::string_view text; // the value as written
+};
+
+// The members or elements of the object or array `text` holds, in order.
+// `text` must already have parsed as JSON. A parsed value keeps only what a
+// double holds; this keeps the digits, for values that are passed on unread.
+std::vector<RawItem> rawItems(std::string_view text);
 
 } // namespace orvanta

@@ -47,6 +47,21 @@ QString actorLine(const QString &actors)
     return text.replace(QLatin1Char(','), QStringLiteral(" / "));
 }
 
+QList<const Record *> subCategoriesOf(const json::array &categories, const QString &parentId)
+{
+    QList<const Record *> found;
+    if (parentId.isEmpty() || parentId == QLatin1String("0"))
+        return found;
+    for (const json::value &value : categories) {
+        if (!value.is_object())
+            continue;
+        const Record &category = value.get_object();
+        if (textOf(category, "type_pid") == parentId && textOf(category, "type_id") != parentId)
+            found.append(&category);
+    }
+    return found;
+}
+
 Episode parseEpisode(QStringView piece)
 {
     // Views instead of split lists: titles can carry thousands of episodes.

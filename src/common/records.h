@@ -38,6 +38,11 @@ QString plainSynopsis(const QString &html);
 // Actor names joined with " / " in place of every ",".
 QString actorLine(const QString &actors);
 
+// The sub-categories of the category whose "type_id" is parentId: every
+// record of categories that names it as "type_pid", except one naming
+// itself, in the service's order.
+QList<const Record *> subCategoriesOf(const json::array &categories, const QString &parentId);
+
 Episode parseEpisode(QStringView piece);
 QList<Episode> parseEpisodes(const QString &playList);
 

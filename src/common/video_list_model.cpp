@@ -1,5 +1,7 @@
 #include "video_list_model.h"
 
+#include "display_text.h"
+#include "picture_address.h"
 #include "records.h"
 
 namespace orvanta {
@@ -29,13 +31,13 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
         return id && !id->is_null();
     }
     case NameRole:
-        return textOf(video, "vod_name");
+        return displayText(video, "vod_name");
     case PicRole:
-        return textOf(video, "vod_pic");
+        return m_pics[index.row()];
     case RemarksRole:
-        return textOf(video, "vod_remarks");
+        return displayText(video, "vod_remarks");
     case ActorsRole:
-        return actorLine(textOf(video, "vod_actor"));
+        return displayText(actorLine(textOf(video, "vod_actor")));
     default:
         return {};
     }
@@ -49,7 +51,14 @@ QHash<int, QByteArray> VideoListModel::roleNames() const
 
 void VideoListModel::setVideos(json::array videos)
 {
-    reset([&] { m_videos = std::move(videos); });
+    reset([&] {
+        m_videos = std::move(videos);
+        // Resolved once per list, so a refused address is reported once.
+        m_pics.clear();
+        m_pics.reserve(qsizetype(m_videos.size()));
+        for (const json::value &value : m_videos)
+            m_pics.append(value.is_object() ? pictureAddress(value.get_object()) : QString());
+    });
 }
 
 } // namespace orvanta

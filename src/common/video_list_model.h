@@ -8,7 +8,7 @@
 namespace orvanta {
 
 // Title cards: the records stay as the service sent them; the roles give the
-// texts a card shows.
+// texts a card shows, decoded for display, and the resolved picture address.
 class VideoListModel : public ListModelBase
 {
     Q_OBJECT
@@ -37,6 +37,7 @@ public:
 
 private:
     json::array m_videos;
+    QStringList m_pics;
 };
 
 } // namespace orvanta

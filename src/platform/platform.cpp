@@ -1,11 +1,9 @@
 #include "platform.h"
 
 #include "common/console.h"
-#include "store/preferences_store.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QStandardPaths>
 
 #include <exception>
@@ -110,24 +108,17 @@ std::unique_ptr<SystemUi> makeSystemUi()
     return std::make_unique<DesktopSystemUi>();
 }
 
-std::vector<Registration> defaultRegistrations()
+std::vector<Registration> defaultRegistrations(std::vector<Registration> usingPaths)
 {
-    return {
-        {QStringLiteral("application version reader"),
-         [] { services().versionReader = makeVersionReader(); }},
+    std::vector<Registration> all{
+        {QStringLiteral("application version reader"), [] { services().versionReader = makeVersionReader(); }},
         {QStringLiteral("path provider"), [] { services().pathProvider = makePathProvider(); }},
-        {QStringLiteral("preferences store"),
-         [] {
-             if (!services().pathProvider)
-                 throw std::runtime_error("no path provider");
-             const QString dir = services().pathProvider->appDataDir();
-             if (dir.isEmpty() || !QDir().mkpath(dir))
-                 throw std::runtime_error("cannot create the folder " + dir.toStdString());
-             store::PreferencesStore::setFolder(dir);
-         }},
-        {QStringLiteral("URL opener"), [] { services().urlOpener = makeUrlOpener(); }},
-        {QStringLiteral("wake lock"), [] { services().wakeLock = makeWakeLock(); }},
     };
+    for (Registration &registration : usingPaths)
+        all.push_back(std::move(registration));
+    all.push_back({QStringLiteral("URL opener"), [] { services().urlOpener = makeUrlOpener(); }});
+    all.push_back({QStringLiteral("wake lock"), [] { services().wakeLock = makeWakeLock(); }});
+    return all;
 }
 
 } // namespace orvanta::platform

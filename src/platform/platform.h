@@ -77,9 +77,10 @@ struct Registration
 // and the next one still runs. Returns the number of failures.
 int registerAll(const std::vector<Registration> &registrations);
 
-// The five facilities in their start-up order: version reader, path provider,
-// preferences store, URL opener, wake lock.
-std::vector<Registration> defaultRegistrations();
+// The facilities in their start-up order: version reader, path provider, then
+// `usingPaths` (what the layers above set up from the paths), URL opener,
+// wake lock.
+std::vector<Registration> defaultRegistrations(std::vector<Registration> usingPaths = {});
 
 std::unique_ptr<VersionReader> makeVersionReader();
 std::unique_ptr<PathProvider> makePathProvider();

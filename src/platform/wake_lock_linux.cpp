@@ -1,42 +1,89 @@
 #include "platform.h"
 
-#include "common/console.h"
-
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace orvanta::platform {
 
 namespace {
 
-// The freedesktop screen-saver inhibit call; desktops without the service
-// simply keep their normal blanking.
+QDBusMessage screenSaverCall(const QString &method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                          QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                          QStringLiteral("org.freedesktop.ScreenSaver"), method);
+}
+
+void uninhibit(uint cookie)
+{
+    // After the application object is gone (a lock destroyed at exit) the bus
+    // is going too, and the screen saver drops our requests with it.
+    if (!QCoreApplication::instance())
+        return;
+    QDBusMessage call = screenSaverCall(QStringLiteral("UnInhibit"));
+    call << cookie;
+    QDBusConnection::sessionBus().send(call); // nothing to do with the answer
+}
+
+// Shared with the Inhibit reply still on its way, which may arrive after the
+// request was dropped or the lock destroyed: the reply then releases its cookie.
+struct InhibitState
+{
+    bool wanted = false;
+    bool pending = false;
+    std::optional<uint> cookie;
+};
+
+// The freedesktop screen-saver inhibit call, sent without waiting on the UI
+// thread; desktops without the service simply keep their normal blanking.
 class DBusWakeLock final : public WakeLock
 {
 public:
+    ~DBusWakeLock() override { setKeepAwake(false); }
+
     void setKeepAwake(bool keepAwake) override
     {
-        if (keepAwake == (m_cookie != 0))
-            return;
-        QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                   QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                   QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
-        if (!screenSaver.isValid())
-            return;
+        m_state->wanted = keepAwake;
         if (keepAwake) {
-            QDBusReply<uint> reply = screenSaver.call(QStringLiteral("Inhibit"), QStringLiteral("Orvanta"),
-                                                      QStringLiteral("Playing video"));
-            if (reply.isValid())
-                m_cookie = reply.value();
-        } else {
-            screenSaver.call(QStringLiteral("UnInhibit"), m_cookie);
-            m_cookie = 0;
+            if (!m_state->cookie && !m_state->pending)
+                inhibit();
+        } else if (m_state->cookie) {
+            uninhibit(*std::exchange(m_state->cookie, std::nullopt));
         }
     }
 
 private:
-    uint m_cookie = 0;
+    void inhibit()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return;
+        QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
+        call << QStringLiteral("Orvanta") << QStringLiteral("Playing video");
+        m_state->pending = true;
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [state = m_state](QDBusPendingCallWatcher *finished) {
+                             finished->deleteLater();
+                             state->pending = false;
+                             const QDBusPendingReply<uint> reply = *finished;
+                             if (reply.isError())
+                                 return;
+                             if (state->wanted)
+                                 state->cookie = reply.value();
+                             else
+                                 uninhibit(reply.value());
+                         });
+    }
+
+    std::shared_ptr<InhibitState> m_state = std::make_shared<InhibitState>();
 };
 
 } // namespace

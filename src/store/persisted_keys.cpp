@@ -11,9 +11,10 @@ namespace orvanta::store {
 
 namespace {
 
+// Fraction dropped; NaN, negative times and times no qint64 holds count as 0.
 qint64 wholeSeconds(double seconds)
 {
-    return std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
+    return seconds > 0 ? truncatedInteger(seconds).value_or(0) : 0;
 }
 
 // Positions are written as integers; a number of another form still counts.
@@ -109,8 +110,9 @@ Record makeWatchRecord(const Record &video, const PlaybackSnapshot &moment)
 
 std::optional<std::string> withWatchRecord(const QString &stored, const Record &record, QString &error)
 {
+    const std::string text = toStd(stored);
     boost::system::error_code parseError;
-    json::value parsed = parseJson(stored, parseError);
+    const json::value parsed = parseJson(text, parseError);
     if (parseError) {
         error = QStringLiteral("the stored watch history is not JSON (%1)").arg(QString::fromStdString(parseError.message()));
         return std::nullopt;
@@ -119,19 +121,30 @@ std::optional<std::string> withWatchRecord(const QString &stored, const Record &
         error = QStringLiteral("the stored watch history is not a JSON array");
         return std::nullopt;
     }
-    json::array &history = parsed.get_array();
+    const json::array &history = parsed.get_array();
+    // Kept records are copied as they were saved: parsing one again would
+    // turn a number no double holds (a 30-digit id) into another number.
+    const std::vector<RawItem> raw = rawItems(text);
+    const bool haveRaw = raw.size() == history.size();
     const QString videoId = videoIdOf(record);
-    json::array updated;
-    updated.reserve(std::min<size_t>(history.size() + 1, kWatchHistoryLimit));
-    updated.emplace_back(record);
-    for (json::value &element : history) {
-        if (updated.size() >= size_t(kWatchHistoryLimit))
-            break;
+    std::string updated;
+    updated.reserve(text.size() + 512);
+    updated += '[';
+    updated += orvanta::serialize(record);
+    int count = 1;
+    for (size_t i = 0; i < history.size() && count < kWatchHistoryLimit; ++i) {
+        const json::value &element = history[i];
         if (element.is_object() && videoIdOf(element.get_object()) == videoId)
             continue;
-        updated.emplace_back(std::move(element));
+        updated += ',';
+        if (haveRaw)
+            updated += raw[i].text;
+        else
+            updated += orvanta::serialize(element);
+        ++count;
     }
-    return json::serialize(updated);
+    updated += ']';
+    return updated;
 }
 
 QCoro::Task<bool> saveWatchHistory(std::optional<Record> video, PlaybackSnapshot moment)

@@ -50,7 +50,7 @@ struct PlaybackSnapshot
 Record makeWatchRecord(const Record &video, const PlaybackSnapshot &moment);
 
 // The stored text with the record in front, its title's older record removed
-// and the list cut to kWatchHistoryLimit. None, with the reason in `error`,
+// and the list cut to kWatchHistoryLimit; the records kept are copied as text. None, with the reason in `error`,
 // when the stored text is not a JSON array: it must stay as it is.
 std::optional<std::string> withWatchRecord(const QString &stored, const Record &record, QString &error);
 

@@ -1,21 +1,13 @@
 #include "preferences_store.h"
 
-#include "common/console.h"
 #include "common/json.h"
-#include "platform/platform.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -36,13 +28,6 @@ struct Finished
     bool ok;
 };
 
-struct Loaded
-{
-    bool ok = false;
-    QString error;
-    QHash<QString, Value> values;
-};
-
 // What the UI thread and the writer share. Only the mutex-guarded members are
 // touched by both; `owner` belongs to the UI thread alone.
 struct Channel
@@ -54,7 +39,7 @@ struct Channel
     bool stopping = false;
     std::chrono::milliseconds minInterval = PreferencesStore::kDefaultWriteInterval;
     std::vector<Finished> finished;
-    std::optional<Loaded> loaded;
+    std::optional<PreferencesFile::Contents> loaded;
     bool eventPosted = false;
     bool writerIdle = false; // waiting for work: only then does a write need to wake it
 
@@ -81,240 +66,14 @@ using detail::Value;
 
 namespace {
 
-constexpr std::string_view kPrefix = PreferencesStore::kKeyPrefix;
-
 PreferencesStore *s_shared = nullptr;
 std::shared_ptr<detail::Opening> s_opening;
 QString s_folder;
 
-QString typeName(const Value &value)
-{
-    if (std::holds_alternative<QString>(value))
-        return QStringLiteral("text");
-    if (std::holds_alternative<QStringList>(value))
-        return QStringLiteral("text list");
-    if (std::holds_alternative<qint64>(value))
-        return QStringLiteral("integer");
-    return std::get<detail::OtherValue>(value).kind;
-}
-
-QString kindName(const json::value &value)
-{
-    switch (value.kind()) {
-    case json::kind::array:
-        return QStringLiteral("an array");
-    case json::kind::object:
-        return QStringLiteral("an object");
-    case json::kind::string:
-        return QStringLiteral("a string");
-    case json::kind::null:
-        return QStringLiteral("null");
-    case json::kind::bool_:
-        return QStringLiteral("true/false");
-    default:
-        return QStringLiteral("a number");
-    }
-}
-
-// JSON has one number type; a hand-edited 65.0 is still the integer 65.
-Value classify(const json::value &value)
-{
-    switch (value.kind()) {
-    case json::kind::string:
-        return toQString(value.get_string());
-    case json::kind::int64:
-        return qint64(value.get_int64());
-    case json::kind::uint64:
-        if (value.get_uint64() <= uint64_t(std::numeric_limits<qint64>::max()))
-            return qint64(value.get_uint64());
-        break;
-    case json::kind::double_: {
-        const double d = value.get_double();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) <= 9007199254740992.0)
-            return qint64(d);
-        break;
-    }
-    case json::kind::array: {
-        QStringList list;
-        for (const json::value &item : value.get_array()) {
-            if (!item.is_string())
-                return detail::OtherValue{QStringLiteral("array of other values")};
-            list.append(toQString(item.get_string()));
-        }
-        return list;
-    }
-    default:
-        break;
-    }
-    return detail::OtherValue{kindName(value)};
-}
-
-json::value toJson(const Value &value)
-{
-    if (const auto *text = std::get_if<QString>(&value))
-        return json::string(toStd(*text));
-    if (const auto *number = std::get_if<qint64>(&value))
-        return json::value(std::int64_t(*number));
-    json::array array;
-    if (const auto *list = std::get_if<QStringList>(&value)) {
-        array.reserve(size_t(list->size()));
-        for (const QString &item : *list)
-            array.emplace_back(json::string(toStd(item)));
-    }
-    return array;
-}
-
-void report(const QString &text)
-{
-    console::line(QStringLiteral("Preferences Error: ") + text);
-}
-
-// The file as the writer thread keeps it: loaded once, then changed only by
-// the writes it applies, so the UI thread never copies or serialises it.
-class DiskFile
-{
-public:
-    explicit DiskFile(QString folder)
-        : m_folder(std::move(folder)), m_path(QDir(m_folder).filePath(QString::fromLatin1(PreferencesStore::kFileName)))
-    {
-    }
-
-    detail::Loaded load()
-    {
-        detail::Loaded out;
-        if (m_folder.isEmpty()) {
-            out.error = QStringLiteral("no folder for the preferences file");
-            report(out.error);
-            return out;
-        }
-        if (!QDir().mkpath(m_folder)) {
-            out.error = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(m_folder));
-            report(out.error);
-            return out;
-        }
-        out.ok = true;
-
-        const QFileInfo info(m_path);
-        if (!info.exists() && !info.isSymLink())
-            return out;
-        if (!info.isFile()) {
-            keepInMemory(QStringLiteral("not a regular file"));
-            return out;
-        }
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            keepInMemory(file.errorString());
-            return out;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            keepInMemory(file.errorString());
-            return out;
-        }
-        file.close();
-
-        std::string_view text(bytes.constData(), size_t(bytes.size()));
-        if (text.starts_with("\xEF\xBB\xBF")) // editors on Windows like to add one
-            text.remove_prefix(3);
-        boost::system::error_code error;
-        json::value parsed = parseJson(text, error);
-        if (error || !parsed.is_object()) {
-            setAside(error ? QString::fromStdString(error.message())
-                           : QStringLiteral("it holds %1").arg(kindName(parsed)));
-            return out;
-        }
-        m_contents = std::move(parsed.get_object());
-        for (const auto &member : m_contents) {
-            const std::string_view key = member.key();
-            // Members without our prefix are not ours; they stay in the file.
-            if (key.starts_with(kPrefix))
-                out.values.insert(toQString(key.substr(kPrefix.size())), classify(member.value()));
-        }
-        return out;
-    }
-
-    void apply(const std::vector<detail::Op> &ops)
-    {
-        for (const detail::Op &op : ops) {
-            std::string key(kPrefix);
-            key += toStd(op.key);
-            if (op.value)
-                m_contents[key] = toJson(*op.value);
-            else
-                m_contents.erase(key);
-        }
-    }
-
-    bool save(Channel &channel)
-    {
-        if (!m_writable)
-            return false;
-        const std::string text = json::serialize(m_contents);
-        QString error;
-        if (!QDir().mkpath(m_folder)) {
-            error = QStringLiteral("cannot create the folder");
-        } else {
-            QSaveFile file(m_path);
-            if (!file.open(QIODevice::WriteOnly)) {
-                error = file.errorString();
-            } else if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-                error = file.errorString();
-                file.cancelWriting();
-            } else if (!file.commit()) {
-                error = file.errorString();
-            }
-        }
-        if (!error.isEmpty()) {
-            ++channel.failures;
-            // One line per run of failures: a full disk would otherwise flood the console.
-            if (!m_failing)
-                report(QStringLiteral("cannot save %1: %2").arg(QDir::toNativeSeparators(m_path), error));
-            m_failing = true;
-            return false;
-        }
-        ++channel.writes;
-        channel.bytes += qint64(text.size());
-        if (m_failing)
-            console::line(QStringLiteral("Preferences: saved %1 again").arg(QDir::toNativeSeparators(m_path)));
-        m_failing = false;
-        return true;
-    }
-
-private:
-    // Overwriting a file we could not read would destroy what the user has.
-    void keepInMemory(const QString &why)
-    {
-        m_writable = false;
-        report(QStringLiteral("cannot read %1 (%2); changes are kept in memory only until the program ends")
-                   .arg(QDir::toNativeSeparators(m_path), why));
-    }
-
-    void setAside(const QString &why)
-    {
-        const QString base = m_path + QStringLiteral(".corrupt-")
-                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString aside = base;
-        for (int n = 1; QFileInfo::exists(aside); ++n)
-            aside = base + QLatin1Char('-') + QString::number(n);
-        if (QFile::rename(m_path, aside)) {
-            report(QStringLiteral("%1 is not a JSON object (%2); moved it to %3 and started empty")
-                       .arg(QDir::toNativeSeparators(m_path), why, QDir::toNativeSeparators(aside)));
-            return;
-        }
-        keepInMemory(QStringLiteral("not a JSON object (%1) and it could not be moved aside").arg(why));
-    }
-
-    QString m_folder;
-    QString m_path;
-    json::object m_contents;
-    bool m_writable = true;
-    bool m_failing = false;
-};
-
 void runWriter(std::shared_ptr<Channel> channel, QString folder)
 {
-    DiskFile disk(std::move(folder));
-    detail::Loaded loaded = disk.load();
+    PreferencesFile file(std::move(folder));
+    PreferencesFile::Contents loaded = file.load();
     const bool ok = loaded.ok;
     {
         std::lock_guard lock(channel->mutex);
@@ -340,9 +99,21 @@ void runWriter(std::shared_ptr<Channel> channel, QString folder)
         const quint64 ticket = channel->lastTicket;
         lock.unlock();
 
-        disk.apply(ops);
+        for (const detail::Op &op : ops) {
+            if (op.value)
+                file.set(op.key, *op.value);
+            else
+                file.remove(op.key);
+        }
         ops.clear();
-        const bool saved = disk.save(*channel);
+        const std::optional<qint64> written = file.save();
+        const bool saved = written.has_value();
+        if (saved) {
+            ++channel->writes;
+            channel->bytes += *written;
+        } else {
+            ++channel->failures;
+        }
         lastWriteEnd = Clock::now();
 
         lock.lock();
@@ -476,7 +247,7 @@ QCoro::Task<PreferencesStore *> PreferencesStore::open()
     co_return s_shared;
 }
 
-void PreferencesStore::finishOpening(detail::Loaded &loaded)
+void PreferencesStore::finishOpening(PreferencesFile::Contents &loaded)
 {
     const std::shared_ptr<detail::Opening> opening = std::move(m_opening);
     if (s_opening == opening)
@@ -502,14 +273,7 @@ void PreferencesStore::setFolder(const QString &folder)
 
 QString PreferencesStore::folder()
 {
-    if (!s_folder.isEmpty())
-        return s_folder;
-    if (const auto &paths = platform::services().pathProvider) {
-        const QString dir = paths->appDataDir();
-        if (!dir.isEmpty())
-            return dir;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return s_folder;
 }
 
 void PreferencesStore::closeShared()
@@ -532,7 +296,7 @@ void PreferencesStore::stopWriter()
 
 void PreferencesStore::onWriterEvent()
 {
-    std::optional<detail::Loaded> loaded;
+    std::optional<PreferencesFile::Contents> loaded;
     std::vector<detail::Finished> finished;
     {
         std::lock_guard lock(m_channel->mutex);

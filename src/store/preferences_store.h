@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preferences_file.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QString>
@@ -12,7 +14,6 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
-#include <variant>
 #include <vector>
 
 namespace orvanta::store {
@@ -39,14 +40,7 @@ public:
 namespace detail {
 struct Channel;
 struct Opening;
-struct Loaded;
-// A value the file holds that no read operation returns (a fraction, an
-// object, ...). It stays in the file untouched until the key is written.
-struct OtherValue
-{
-    QString kind;
-};
-using Value = std::variant<QString, QStringList, qint64, OtherValue>;
+using Value = PreferenceValue;
 } // namespace detail
 
 // The per-user key-value store: one JSON object in one file, every key on disk
@@ -57,15 +51,15 @@ using Value = std::variant<QString, QStringList, qint64, OtherValue>;
 class PreferencesStore final
 {
 public:
-    static constexpr auto kFileName = "preferences.json";
-    static constexpr auto kKeyPrefix = "orvanta.";
+    static constexpr auto kFileName = PreferencesFile::kFileName;
+    static constexpr auto kKeyPrefix = PreferencesFile::kKeyPrefix;
 
     // The one store of the process; the first open loads the file. Throws
-    // PreferencesOpenError when the folder cannot be created; a failed open is
-    // not remembered, the next one tries again.
+    // PreferencesOpenError when no folder was set or it cannot be created; a
+    // failed open is not remembered, the next one tries again.
     static QCoro::Task<PreferencesStore *> open();
 
-    // Where the next first open looks. Empty: the platform's app-data folder.
+    // Where the next first open keeps the file; start-up sets it.
     static void setFolder(const QString &folder);
     static QString folder();
 
@@ -121,7 +115,7 @@ private:
     explicit PreferencesStore(const QString &folder);
     QCoro::Task<bool> commit(QString key, std::optional<detail::Value> value);
     const detail::Value *find(const QString &key) const;
-    void finishOpening(detail::Loaded &loaded);
+    void finishOpening(PreferencesFile::Contents &loaded);
     void onWriterEvent();
     void settle(quint64 ticket, bool ok);
     void resumeSettled();

@@ -255,6 +255,34 @@ private slots:
         QCOMPARE(state.selectedSourceIndex(), 1);
     }
 
+    // The poster comes from the catalogue's site when its address is not
+    // absolute; episode names are decoded, their addresses are not.
+    void posterAndEpisodesAsShown()
+    {
+        DetailPageState state;
+        const std::string record = R"({"vod_id":7,"vod_pic":"upload/vod/p.jpg","vod_play_from":"a",)"
+                                   R"("vod_play_url":"第1集&amp;彩蛋$http://v/1.m3u8?a=1&amp;b=2#SP&apos;$u2"})";
+        m_server.setReply("detail", FixtureServer::json(detailReply(record)));
+        state.setVideoId(QStringLiteral("7"));
+        test::runTask(state.fetchDetail());
+        QCOMPARE(state.pic(), m_server.baseAddress() + QStringLiteral("/upload/vod/p.jpg"));
+        const auto name = [&state](int row) {
+            return state.episodes()->index(row).data(EpisodeListModel::NameRole).toString();
+        };
+        QCOMPARE(name(0), QStringLiteral("第1集&彩蛋"));
+        QCOMPARE(name(1), QStringLiteral("SP'"));
+        QCOMPARE(state.episodes()->index(0).data(EpisodeListModel::UrlRole).toString(),
+                 QStringLiteral("http://v/1.m3u8?a=1&amp;b=2"));
+        QCOMPARE(state.widestEpisodeName(), QStringLiteral("第1集&彩蛋"));
+
+        m_server.setReply("detail", FixtureServer::json(detailReply(R"({"vod_id":7,"vod_pic":["a.jpg"]})")));
+        test::ConsoleCapture console;
+        test::runTask(state.fetchDetail());
+        QCOMPARE(state.pic(), QString());
+        QCOMPARE(console.linesStartingWith("Picture Address Refused: "),
+                 QStringList{R"(Picture Address Refused: ["a.jpg"])"});
+    }
+
     // What the screen shows for each member: defaults only where a member is
     // absent or null (or holds nothing readable); an empty text stays empty.
     void shownTexts_data()
@@ -274,7 +302,11 @@ private slots:
             << names << QStringList{"", "", "", "", "", "", "", "", ""};
         QTest::newRow("ordinary record")
             << R"("vod_id":1,"vod_name":"片名","vod_remarks":"HD","vod_score":"9.1","vod_director":"甲","vod_actor":"A,B, C","vod_content":"<p>一<br/>二&nbsp;</p>","vod_year":"2020","vod_area":"香港","type_name":"动作片")"
-            << names << QStringList{"片名", "HD", "9.1", "甲", "A / B /  C", "一二&nbsp;", "2020", "香港", "动作片"};
+            << names << QStringList{"片名", "HD", "9.1", "甲", "A / B /  C", "一二 ", "2020", "香港", "动作片"};
+        QTest::newRow("character references decoded")
+            << R"("vod_id":1,"vod_name":"A+B 计划 &amp; 朋友们","vod_remarks":"&lt;HD&gt;","vod_score":"9&#46;1","vod_director":"Sam O&#039;Neil","vod_actor":"&quot;A&quot;,B","vod_content":"<p>&lt;b&gt;&nbsp;x&#x4E2D;</p>","vod_year":"2020","vod_area":"&#x9999;港","type_name":"动作&amp;冒险")"
+            << names
+            << QStringList{"A+B 计划 & 朋友们", "<HD>", "9.1", "Sam O'Neil", "\"A\" / B", "<b> x中", "2020", "香港", "动作&冒险"};
         QTest::newRow("numbers read in decimal")
             << R"("vod_id":1,"vod_name":123,"vod_score":8.5,"vod_year":2021,"vod_remarks":7)" << names
             << QStringList{"123", "7", "8.5", "未知", "未知", "暂无介绍", "2021", "", ""};

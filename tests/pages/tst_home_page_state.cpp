@@ -4,6 +4,7 @@
 #include "support/run_task.h"
 
 #include "common/api.h"
+#include "common/records.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -76,6 +77,52 @@ bool activateChoice(HomePageState &state, const QString &key, const QString &lab
     return false;
 }
 
+QStringList namesIn(const VideoListModel &model)
+{
+    QStringList names;
+    for (int i = 0; i < model.rowCount(); ++i)
+        names << model.index(i).data(VideoListModel::NameRole).toString();
+    return names;
+}
+
+// A stock server: 电影 (1) answers nothing of its own, its 动作片 (6) and
+// 喜剧片 (7) answer titles t·100 + page·10 + i. 动作片 is three pages long,
+// 喜剧片 two and ends in a title without a time; their times interleave.
+std::optional<FixtureServer::Reply> subCategoriesOnly(const FixtureServer::Request &r)
+{
+    if (r.value("ac") != "videolist")
+        return std::nullopt;
+    const QString t = r.value("t");
+    if (t == "1")
+        return FixtureServer::json(R"({"code":1,"list":[],"pagecount":0,"total":0})");
+    if (t != "6" && t != "7")
+        return std::nullopt;
+    const int page = r.value("pg").toInt();
+    std::string list;
+    for (int i = 0; i < 2; ++i) {
+        const int id = t.toInt() * 100 + page * 10 + i;
+        const int hour = t == "6" ? 20 - 2 * i : 19 - 2 * i;
+        list += std::string(i ? "," : "") + R"({"vod_id":)" + std::to_string(id) + R"(,"vod_name":"T)" +
+                std::to_string(id) + R"(","vod_time":"2024-05-0)" + std::to_string(page) + " " +
+                std::to_string(hour) + ":00:00\"}";
+    }
+    if (t == "7")
+        list += R"(,{"vod_id":)" + std::to_string(700 + page * 10 + 9) + R"(,"vod_name":"untimed"})";
+    return FixtureServer::json(R"({"code":1,"list":[)" + list + R"(],"pagecount":)" + (t == "6" ? "3" : "2") +
+                               "}");
+}
+
+// Names and texts as a stock server escapes them. (Kept out of the test
+// class: moc reads raw strings as ordinary ones and loses its way in these.)
+const char *kEscapedConfig = R"({"data":{"app_name":"影视 &amp; 剧场","app_site_url":"https://x.org/?a=1&amp;b=2"}})";
+const char *kEscapedCategories = R"({"class":[
+    {"type_id":1,"type_name":"电影 &amp; 剧","type_pid":0},
+    {"type_id":6,"type_name":"动作&#039;片","type_pid":1}]})";
+const char *kEscapedTitle = R"({"pagecount":1,"list":[{"vod_id":5,
+    "vod_name":"A+B 计划 &amp; 朋友们","vod_remarks":"&lt;HD&gt;","vod_actor":"Sam O&#039;Neil,&quot;X&quot;",
+    "vod_year":"2024","vod_area":"中国&#x9999;港","vod_content":"<p>&nbsp;&nbsp;一&amp;二</p>",
+    "vod_pic":"upload/vod/a.jpg"}]})";
+
 // "key=value&..." of a request, without the time stamp.
 QString queryOf(const FixtureServer::Request &r)
 {
@@ -121,6 +168,24 @@ class TestHomePageState : public QObject
                 *ends << menuNames(state).join(',');
         });
         return *ends;
+    }
+
+    // The category requests sent, as "t=.. pg=.. num=.." plus the filters
+    // sent, sorted: sub-categories are asked all at once.
+    QStringList sentCategoryRequests() const
+    {
+        QStringList sent;
+        for (const auto &r : server->requests("videolist")) {
+            if (!r.has("t"))
+                continue;
+            QString line = "t=" + r.value("t") + " pg=" + r.value("pg") + " num=" + r.value("num");
+            for (const QString key : {"year", "area", "by"})
+                if (r.has(key))
+                    line += " " + key + "=" + r.value(key);
+            sent << line;
+        }
+        sent.sort();
+        return sent;
     }
 
     void serveCatalogue()
@@ -402,6 +467,9 @@ private slots:
         QTest::newRow("site given")
             << QByteArray(R"({"data":{"app_name":"站","app_version":"3.1","app_site_url":"s"}})") << defaults
             << QStringList{"站", "3.1", "s"} << "";
+        QTest::newRow("escaped name and site")
+            << QByteArray(kEscapedConfig)
+            << defaults << QStringList{"影视 & 剧场", "1.0.0", "https://x.org/?a=1&b=2"} << "";
         QTest::newRow("version a number") << QByteArray(R"({"data":{"app_version":2}})") << defaults
                                           << QStringList{"Orvanta", "2", ""} << "";
         QTest::newRow("null and empty members")
@@ -799,6 +867,171 @@ private slots:
         QFETCH(qreal, tileWidth);
         QCOMPARE(HomePageState::columnsFor(width), columns);
         QVERIFY(qAbs(HomePageState::tileWidthFor(width) - tileWidth) < 0.01);
+    }
+
+    // The stock server files titles only under sub-categories and matches
+    // "t" exactly. 连续剧 (2) answers its own id and stays as it was.
+    void sectionOfSubCategoriesOnly()
+    {
+        serveCatalogue();
+        server->setHandler(subCategoriesOnly);
+        ConsoleCapture console;
+        auto state = makeState();
+        runTask(state->initDataTask());
+
+        // Home: the row of 电影 holds the newest of its sub-categories'.
+        QCOMPARE(state->homeRows()->headings(),
+                 (QStringList{"正在热播", "最新电影", "最新连续剧", "最新综艺", "最新动漫"}));
+        auto *row = state->homeRows()->index(1).data(HomeRowsModel::VideosRole).value<VideoListModel *>();
+        QVERIFY(row);
+        QCOMPARE(namesIn(*row), (QStringList{"T610", "T710", "T611", "T711", "untimed"}));
+        QCOMPARE(console.linesStartingWith("Home Page: Category"),
+                 QStringList{"Home Page: Category 1 has no titles of its own, showing its sub-categories 6,7"});
+        QCOMPARE(sentCategoryRequests(), (QStringList{"t=1 pg=1 num=12", "t=2 pg=1 num=12", "t=3 pg=1 num=12",
+                                                      "t=4 pg=1 num=12", "t=6 pg=1 num=12", "t=7 pg=1 num=12"}));
+
+        // The grid: the section's own request first, then both children.
+        server->clearRequests();
+        runTask(state->activateMenuEntryTask(1));
+        QCOMPARE(sentCategoryRequests(),
+                 (QStringList{"t=1 pg=1 num=25 by=time", "t=6 pg=1 num=25 by=time", "t=7 pg=1 num=25 by=time"}));
+        QCOMPARE(server->requests("videolist").front().value("t"), QStringLiteral("1"));
+        QCOMPARE(namesIn(*state->videos()), (QStringList{"T610", "T710", "T611", "T711", "untimed"}));
+        QCOMPARE(state->pageText(), QStringLiteral("第 1 / 3 页"));
+        QCOMPARE(state->featured().value("name").toString(), QStringLiteral("T610"));
+        QCOMPARE(state->emptyText(), QString());
+
+        // Page 2 goes straight to the children.
+        server->clearRequests();
+        state->nextPage();
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(sentCategoryRequests(), (QStringList{"t=6 pg=2 num=25 by=time", "t=7 pg=2 num=25 by=time"}));
+        QCOMPARE(namesIn(*state->videos()), (QStringList{"T620", "T720", "T621", "T721", "untimed"}));
+        QCOMPARE(state->pageText(), QStringLiteral("第 2 / 3 页"));
+
+        // A filter starts again from the section's own page 1 and passes on
+        // to the children; the hottest order sorts by hits where given.
+        server->clearRequests();
+        state->chooseFilter("year", "2023");
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(sentCategoryRequests(), (QStringList{"t=1 pg=1 num=25 year=2023 by=time",
+                                                      "t=6 pg=1 num=25 year=2023 by=time",
+                                                      "t=7 pg=1 num=25 year=2023 by=time"}));
+        QCOMPARE(state->pageText(), QStringLiteral("第 1 / 3 页"));
+
+        // A chosen sub-category is asked alone.
+        server->clearRequests();
+        state->chooseFilter("type", "7");
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(sentCategoryRequests(), QStringList{"t=7 pg=1 num=25 year=2023 by=time"});
+        QCOMPARE(state->pageText(), QStringLiteral("第 1 / 2 页"));
+
+        // 连续剧 answers its own id: its sub-category is never asked.
+        server->clearRequests();
+        runTask(state->activateMenuEntryTask(2));
+        QCOMPARE(sentCategoryRequests(), QStringList{"t=2 pg=1 num=25 by=time"});
+        QCOMPARE(state->videos()->count(), 12);
+    }
+
+    // The union's order, page count and repeats, without a server.
+    void uniteSubCategoryPages_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("newest first across both")
+            << R"([{"vod_id":1,"vod_time":"2024-01-01 10:00:00"},{"vod_id":2,"vod_time":"2023-12-31 23:59:59"}])"
+            << R"([{"vod_id":3,"vod_time":"2024-01-01 10:00:01"}])" << "time" << QStringList{"3", "1", "2"} << 5;
+        QTest::newRow("numbers, dates and untimed")
+            << R"([{"vod_id":1,"vod_time":1704067200},{"vod_id":2},{"vod_id":3,"vod_time":"soon"}])"
+            << R"([{"vod_id":4,"vod_time":"2024-01-02"},{"vod_id":5,"vod_time":"1704067201"}])" << ""
+            << QStringList{"4", "5", "1", "2", "3"} << 5;
+        QTest::newRow("hits for the hottest")
+            << R"([{"vod_id":1,"vod_hits":5,"vod_time":"2024-01-09 00:00:00"},{"vod_id":2,"vod_hits":"90"}])"
+            << R"([{"vod_id":3,"vod_hits":40}])" << "hits" << QStringList{"2", "3", "1"} << 5;
+        QTest::newRow("a title once")
+            << R"([{"vod_id":1,"vod_time":"2024-01-01 00:00:00"}])"
+            << R"([{"vod_id":"1","vod_time":"2024-01-01 00:00:00"},{"vod_id":2}])" << "time"
+            << QStringList{"1", "2"} << 5;
+    }
+    void uniteSubCategoryPages()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, order);
+        QFETCH(QStringList, ids);
+        QFETCH(int, pageCount);
+        boost::system::error_code ec;
+        const json::value a = parseJson(first, ec);
+        const json::value b = parseJson(second, ec);
+        const CategoryPager::Page united =
+            CategoryPager::unite({{a.as_array(), 2}, {b.as_array(), 5}}, order);
+        QStringList seen;
+        for (const json::value &v : united.videos)
+            seen << videoIdOf(v.as_object());
+        QCOMPARE(seen, ids);
+        QCOMPARE(united.pageCount, pageCount);
+    }
+
+    // An empty grid says so in words once it has loaded, whatever the cause.
+    void emptyGridSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("emptyText");
+        QTest::newRow("no titles") << QByteArray(R"({"list":[],"pagecount":0})") << 3 << "暂无内容";
+        QTest::newRow("sub-categories empty too") << QByteArray(R"({"list":[],"pagecount":0})") << 1 << "暂无内容";
+        QTest::newRow("closed") << QByteArray("closed") << 3 << "暂无内容";
+        QTest::newRow("titles") << QByteArray(videoList(1, 3).c_str()) << 3 << "";
+    }
+    void emptyGridSaysSo()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, section);
+        QFETCH(QString, emptyText);
+        serveCatalogue();
+        auto state = makeState();
+        runTask(state->initDataTask());
+        QCOMPARE(state->emptyText(), QString()); // the home section has no grid
+        server->setReply("videolist", FixtureServer::json(reply.toStdString()));
+        state->activateMenuEntry(section);
+        QCOMPARE(state->emptyText(), QString()); // not while it loads
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(state->emptyText(), emptyText);
+        state->activateMenuEntry(7); // 关于
+        QCOMPARE(state->emptyText(), QString());
+    }
+
+    // Stock servers send names and texts HTML-escaped: shown decoded, kept
+    // as sent.
+    void escapedTextsShowDecoded()
+    {
+        serveCatalogue();
+        server->setReply("list", FixtureServer::json(kEscapedCategories));
+        server->setReply("videolist", FixtureServer::json(kEscapedTitle));
+        auto state = makeState();
+        runTask(state->initDataTask());
+        QCOMPARE(menuNames(*state).at(1), QStringLiteral("电影 & 剧"));
+        QCOMPARE(state->homeRows()->headings(), (QStringList{"正在热播", "最新电影 & 剧"}));
+        const QVariantMap f = state->featured();
+        QCOMPARE(f.value("name").toString(), QStringLiteral("A+B 计划 & 朋友们"));
+        QCOMPARE(f.value("facts").toString(), QStringLiteral("2024 | 中国香港 | <HD>"));
+        QCOMPARE(f.value("synopsis").toString(), QStringLiteral("  一&二"));
+        QCOMPARE(f.value("pic").toString(), server->baseAddress() + QStringLiteral("/upload/vod/a.jpg"));
+
+        runTask(state->activateMenuEntryTask(1));
+        QCOMPARE(rowLabels(*state, "type"), (QStringList{"全部", "动作'片"}));
+        const QModelIndex card = state->videos()->index(0);
+        QCOMPARE(card.data(VideoListModel::NameRole).toString(), QStringLiteral("A+B 计划 & 朋友们"));
+        QCOMPARE(card.data(VideoListModel::RemarksRole).toString(), QStringLiteral("<HD>"));
+        QCOMPARE(card.data(VideoListModel::ActorsRole).toString(), QStringLiteral("Sam O'Neil / \"X\""));
+        QCOMPARE(card.data(VideoListModel::PicRole).toString(),
+                 server->baseAddress() + QStringLiteral("/upload/vod/a.jpg"));
+        // The record itself is as the catalogue sent it.
+        QCOMPARE(textOf(state->videos()->videos().at(0).as_object(), "vod_name"),
+                 QStringLiteral("A+B 计划 &amp; 朋友们"));
     }
 
     void featuredDefaults()

@@ -184,6 +184,30 @@ private slots:
         QTest::newRow("stored JSON that is not an array is left alone")
             << O(R"({"vod_id":1})") << video123 << 65.0 << 1320.0 << false << O(R"({"vod_id":1})");
         QTest::newRow("title not loaded saves nothing") << O() << QByteArray() << 65.0 << 1320.0 << false << O();
+
+        // Numbers a double cannot hold: stored records keep their text, and
+        // what we write ourselves is always JSON.
+        const QString odd = QStringLiteral(
+            R"({"vod_id":123456789012345678901234567890,"vod_name":"B","vod_remarks":1e400,"time":1,"position":0.10000000000000001})");
+        QTest::newRow("stored records keep numbers a double cannot hold")
+            << O(storedList({odd, storedRecord("9")})) << video123 << 65.0 << 1320.0 << true
+            << O(storedList({record123, odd, storedRecord("9")}));
+        QTest::newRow("a long numeric id still finds its stored record")
+            << O(storedList({storedRecord("9"), odd}))
+            << QByteArray(R"({"vod_id":123456789012345678901234567890,"vod_name":"B"})") << 65.0 << 1320.0 << true
+            << O(QStringLiteral(R"([{"vod_id":1.2345678901234568E29,"vod_name":"B","vod_pic":null,"vod_remarks":null,)"
+                                R"("time":1700000000000,"position":65,"duration":1320,"source_index":1,"episode_index":3,)"
+                                R"("episode_name":"第4集"},)")
+                 + storedRecord("9") + QLatin1Char(']'));
+        QTest::newRow("an out-of-range catalogue number is written as null")
+            << O() << QByteArray(R"({"vod_id":5,"vod_name":"A","vod_pic":-1e400,"vod_remarks":1e400})") << 65.0 << 1320.0
+            << true
+            << O(QStringLiteral(R"([{"vod_id":5,"vod_name":"A","vod_pic":null,"vod_remarks":null,"time":1700000000000,)"
+                                R"("position":65,"duration":1320,"source_index":1,"episode_index":3,"episode_name":"第4集"}])"));
+        QTest::newRow("positions beyond any whole number are 0")
+            << O() << QByteArray(R"({"vod_id":5})") << 1e308 << double(INFINITY) << true
+            << O(QStringLiteral(R"([{"vod_id":5,"vod_name":null,"vod_pic":null,"vod_remarks":null,"time":1700000000000,)"
+                                R"("position":0,"duration":0,"source_index":1,"episode_index":3,"episode_name":"第4集"}])"));
     }
     void saveWatchHistory()
     {
@@ -252,6 +276,12 @@ private slots:
             << O(R"([{"vod_id":1,"time":"5"},{"vod_id":2,"time":9},{"vod_id":3},{"vod_id":4,"time":1.5},7,)"
                  R"({"vod_id":5,"time":8}])")
             << QStringList{"2||||9|0", "5||||8|0"} << "Load History Error: skipped 4 records";
+        QTest::newRow("positions beyond any whole number read as 0")
+            << O(R"([{"vod_id":1,"time":5,"position":1e308,"duration":60},{"vod_id":2,"time":5,"position":30,"duration":-1e308},)"
+                 R"({"vod_id":3,"time":5,"position":30,"duration":1e400}])")
+            << QStringList{"1||||5|0", "2||||5|0", "3||||5|0"} << QString();
+        QTest::newRow("a whole number written with a fraction part still counts")
+            << O(R"([{"vod_id":1,"time":5,"position":30.0,"duration":6e1}])") << QStringList{"1||||5|0.5"} << QString();
         QTest::newRow("not an array reads as empty") << O(R"({"vod_id":1,"time":5})") << QStringList()
                                                      << "Load History Error: the stored watch history is not";
         QTest::newRow("not JSON reads as empty") << O("[{") << QStringList()
@@ -313,6 +343,7 @@ private slots:
         QTest::newRow("negative") << -10.0 << qint64(-1);
         QTest::newRow("not a number") << std::nan("") << qint64(-1);
         QTest::newRow("infinite") << double(INFINITY) << qint64(-1);
+        QTest::newRow("beyond any whole number") << 1e308 << qint64(-1);
     }
     void progressMarks()
     {

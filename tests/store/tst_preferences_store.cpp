@@ -306,6 +306,41 @@ private slots:
         QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("*.corrupt-*")}).isEmpty());
     }
 
+    // A number no double holds exactly must neither break the file nor change:
+    // the member keeps its text, and everything else survives the next start.
+    void untouchedMembersKeepTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("member");
+        QTest::newRow("beyond double range") << QByteArray(R"("other.app":1e400)");
+        QTest::newRow("below double range") << QByteArray(R"("other.app":-1e400)");
+        QTest::newRow("30 digits") << QByteArray(R"("other.id":123456789012345678901234567890)");
+        QTest::newRow("just past 64 bits") << QByteArray(R"("other.id":18446744073709551616)");
+        QTest::newRow("more digits than a double keeps") << QByteArray(R"("other.x":0.1000000000000000055511151231257827)");
+        QTest::newRow("exponent form") << QByteArray(R"("other.x":1E5)");
+        QTest::newRow("negative zero") << QByteArray(R"("other.x":-0.0)");
+        QTest::newRow("nested, with spacing") << QByteArray(R"("other.cfg":{ "limits": [1e400, 2.50] })");
+        QTest::newRow("one of ours we do not write") << QByteArray(R"("orvanta.odd":1e400)");
+    }
+    void untouchedMembersKeepTheirText()
+    {
+        QFETCH(QByteArray, member);
+        writeBytes(filePath(), "{\"orvanta.search_history\":[\"三体\"]," + member + ",\"orvanta.progress_1_0_0\":65}");
+        ConsoleCapture console;
+
+        QVERIFY(runTask(openStore()->writeInt(QStringLiteral("progress_2_0_0"), 10)));
+        const QByteArray written = readBytes(filePath());
+        QVERIFY2(written.contains(member), written.constData());
+        QVERIFY(parseFile(filePath()).size() == 4);
+
+        PreferencesStore::closeShared();
+        PreferencesStore *store = openStore();
+        QCOMPARE(store->readTextList(QStringLiteral("search_history")), QStringList{QStringLiteral("三体")});
+        QCOMPARE(store->readInt(QStringLiteral("progress_1_0_0")), 65);
+        QCOMPARE(store->readInt(QStringLiteral("progress_2_0_0")), 10);
+        QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("*.corrupt-*")}).isEmpty());
+        QVERIFY(console.lines().isEmpty());
+    }
+
     // A file we cannot read must never be replaced by what little we know.
     void unreadableFileKeepsChangesInMemory_data()
     {

@@ -1,5 +1,7 @@
 #include "detail_page_models.h"
 
+#include "common/display_text.h"
+
 namespace orvanta {
 
 int SourceTabsModel::rowCount(const QModelIndex &parent) const
@@ -73,7 +75,7 @@ QVariant EpisodeListModel::data(const QModelIndex &index, int role) const
     const Episode &episode = m_episodes[index.row()];
     switch (role) {
     case NameRole:
-        return episode.name;
+        return displayText(episode.name);
     case UrlRole:
         return episode.url;
     default:

@@ -34,7 +34,8 @@ private:
     int m_selected = 0;
 };
 
-// The episodes of the selected source, in play-list order.
+// The episodes of the selected source, in play-list order; names decoded
+// for display, addresses as sent.
 class EpisodeListModel : public ListModelBase
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include "app/navigator.h"
 #include "common/api.h"
 #include "common/console.h"
+#include "common/display_text.h"
+#include "common/picture_address.h"
 
 #include <exception>
 
@@ -25,10 +27,11 @@ QString widestName(const QList<Episode> &episodes)
     QString widest;
     int best = -1;
     for (const Episode &episode : episodes) {
-        const int weight = labelWeight(episode.name);
+        const QString name = displayText(episode.name);
+        const int weight = labelWeight(name);
         if (weight > best) {
             best = weight;
-            widest = episode.name;
+            widest = name;
         }
     }
     return widest;
@@ -84,7 +87,7 @@ QString DetailPageState::shown(std::string_view key, const QString &fallback) co
 {
     if (!m_detail)
         return fallback;
-    return shownText(*m_detail, key).value_or(fallback);
+    return displayText(shownText(*m_detail, key).value_or(fallback));
 }
 
 QString DetailPageState::title() const
@@ -94,9 +97,7 @@ QString DetailPageState::title() const
 
 QString DetailPageState::pic() const
 {
-    // An address is only ever a string; anything else loads nothing.
-    const json::value *v = m_detail ? member(*m_detail, "vod_pic") : nullptr;
-    return v && v->is_string() ? toQString(v->get_string()) : QString();
+    return m_pic;
 }
 
 QString DetailPageState::remarks() const
@@ -132,13 +133,13 @@ QString DetailPageState::director() const
 QString DetailPageState::actors() const
 {
     const std::optional<QString> text = m_detail ? shownText(*m_detail, "vod_actor") : std::nullopt;
-    return text ? actorLine(*text) : QStringLiteral("未知");
+    return text ? displayText(actorLine(*text)) : QStringLiteral("未知");
 }
 
 QString DetailPageState::synopsis() const
 {
     const std::optional<QString> text = m_detail ? shownText(*m_detail, "vod_content") : std::nullopt;
-    return text ? plainSynopsis(*text) : QStringLiteral("暂无介绍");
+    return text ? displayText(plainSynopsis(*text)) : QStringLiteral("暂无介绍");
 }
 
 QCoro::Task<> DetailPageState::fetchDetail()
@@ -165,6 +166,7 @@ QCoro::Task<> DetailPageState::fetchDetail()
         console::line(QStringLiteral("Fetch Detail Error: ") + *error);
     if (detail) {
         m_detail = std::move(detail);
+        m_pic = pictureAddress(*m_detail);
         m_sources = parsePlaySources(*m_detail);
         m_sourceTabs.setCount(int(m_sources.size()));
         showSource(0);

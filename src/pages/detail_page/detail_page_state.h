@@ -78,8 +78,9 @@ public:
     Q_INVOKABLE void play();
     Q_INVOKABLE void openEpisode(int episodeIndex);
 
-    // A member as the screen shows it, or nothing where the screen's default
-    // applies (absent, null, or a type that holds no text).
+    // A member's text, or nothing where the screen's default applies
+    // (absent, null, or a type that holds no text); not yet decoded for
+    // display (displayText).
     static std::optional<QString> shownText(const Record &record, std::string_view key);
 
     void classBegin() override {}
@@ -95,6 +96,7 @@ private:
 
     QString m_videoId;
     std::optional<Record> m_detail;
+    QString m_pic;
     bool m_isLoading = true;
     QList<PlaySource> m_sources;
     int m_selectedSourceIndex = 0;

@@ -145,12 +145,21 @@ Item {
                     objectName: "categoryGrid"
                     visible: area.browse.selectedIndex !== 0
                     width: parent.width
-                    height: grid.height + Theme.u(40)
+                    height: Math.max(grid.height, area.browse.emptyText.length > 0 ? Theme.u(160) : 0) + Theme.u(40)
                     // The column rule counts in units.
                     readonly property real gridUnits: (width - Theme.u(60)) / Theme.unit
                     readonly property int columns: area.browse.gridColumns(gridUnits)
                     readonly property real tileWidth: Theme.u(area.browse.gridTileWidth(gridUnits))
 
+                    Text {
+                        objectName: "emptyGrid"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: Theme.u(60)
+                        visible: text.length > 0
+                        text: area.browse.emptyText
+                        color: Theme.grey
+                        font.pixelSize: Theme.text(18)
+                    }
                     Grid {
                         id: grid
                         x: Theme.u(30)

@@ -1,5 +1,7 @@
 #include "home_page_models.h"
 
+#include "common/display_text.h"
+
 #include <QVariantMap>
 
 namespace orvanta {
@@ -16,7 +18,7 @@ QVariant MenuModel::data(const QModelIndex &index, int role) const
     const json::object &item = m_items[index.row()];
     switch (role) {
     case TypeNameRole:
-        return textOf(item, "type_name");
+        return displayText(item, "type_name");
     case TypeIdRole:
         return textOf(item, "type_id");
     case IconRole: {

@@ -2,7 +2,9 @@
 
 #include "common/api.h"
 #include "common/console.h"
+#include "common/display_text.h"
 #include "common/home_feed.h"
+#include "common/picture_address.h"
 #include "common/records.h"
 #include "common/site_config.h"
 
@@ -73,21 +75,21 @@ QVariantMap HomePageState::featured() const
     return {
         {QStringLiteral("vodId"), videoIdOf(f)},
         {QStringLiteral("hasId"), id && !id->is_null()},
-        {QStringLiteral("name"), optionalText(f, "vod_name").value_or(QStringLiteral("加载中..."))},
-        {QStringLiteral("score"), optionalText(f, "vod_score").value_or(QStringLiteral("8.0"))},
-        {QStringLiteral("facts"), textOf(f, "vod_year") + QStringLiteral(" | ") + textOf(f, "vod_area") +
-                                      QStringLiteral(" | ") + textOf(f, "vod_remarks")},
+        {QStringLiteral("name"), displayText(optionalText(f, "vod_name").value_or(QStringLiteral("加载中...")))},
+        {QStringLiteral("score"), displayText(optionalText(f, "vod_score").value_or(QStringLiteral("8.0")))},
+        {QStringLiteral("facts"), displayText(f, "vod_year") + QStringLiteral(" | ") + displayText(f, "vod_area") +
+                                      QStringLiteral(" | ") + displayText(f, "vod_remarks")},
         {QStringLiteral("synopsis"),
-         synopsis ? plainSynopsis(*synopsis) : QStringLiteral("正在获取内容详情...")},
-        {QStringLiteral("pic"), textOf(f, "vod_pic")},
+         synopsis ? displayText(plainSynopsis(*synopsis)) : QStringLiteral("正在获取内容详情...")},
+        {QStringLiteral("pic"), m_featuredPic},
     };
 }
 
 QVariantMap HomePageState::siteInfo() const
 {
-    return {{QStringLiteral("name"), m_siteName},
+    return {{QStringLiteral("name"), displayText(m_siteName)},
             {QStringLiteral("version"), m_siteVersion},
-            {QStringLiteral("site"), m_siteUrl}};
+            {QStringLiteral("site"), displayText(m_siteUrl)}};
 }
 
 int HomePageState::columnsFor(qreal gridWidth)
@@ -133,6 +135,7 @@ void HomePageState::setSelectedIndex(int index)
 void HomePageState::setFeatured(const json::object &title)
 {
     m_featured = title;
+    m_featuredPic = pictureAddress(title);
     emit featuredChanged();
 }
 
@@ -175,11 +178,14 @@ void HomePageState::updateView()
         view = ConnectingView;
     const bool sectionLoader = m_isLoading && m_videos.count() == 0 && m_selectedIndex != 0;
     const bool cornerSpinner = m_isLoading && (m_videos.count() > 0 || m_homeRows.count() > 0);
-    if (view == m_view && sectionLoader == m_showSectionLoader && cornerSpinner == m_showCornerSpinner)
+    const bool emptyGrid = view == LayeredView && m_selectedIndex != 0 && !m_isLoading && m_videos.count() == 0;
+    if (view == m_view && sectionLoader == m_showSectionLoader && cornerSpinner == m_showCornerSpinner &&
+        emptyGrid == m_emptyGrid)
         return;
     m_view = view;
     m_showSectionLoader = sectionLoader;
     m_showCornerSpinner = cornerSpinner;
+    m_emptyGrid = emptyGrid;
     emit viewChanged();
 }
 
@@ -289,9 +295,32 @@ QCoro::Task<> HomePageState::fetchContent()
 
     try {
         if (m_selectedIndex != 0) {
-            const VideoListQuery query =
-                m_pager.query(categoryIdFor(m_filters.subType, sectionId), m_filters);
-            std::optional<CategoryPager::Page> page = co_await CategoryPager::fetch(query);
+            const std::optional<QString> categoryId = categoryIdFor(m_filters.subType, sectionId);
+            const VideoListQuery query = m_pager.query(categoryId, m_filters);
+            // Page 1 asks the category itself again: whether it stands for
+            // its sub-categories is decided there.
+            if (query.page == 1)
+                m_union.reset();
+            std::optional<CategoryPager::Page> page;
+            if (m_union && m_union->categoryId == categoryId) {
+                page = co_await CategoryPager::fetchUnion(query, m_union->subCategoryIds);
+            } else {
+                page = co_await CategoryPager::fetch(query);
+                if (!ticket)
+                    co_return;
+                const QStringList subCategories =
+                    categoryId ? CategoryPager::subCategoryIds(m_allCategories, *categoryId) : QStringList();
+                if (query.page == 1 && page && page->videos.empty() && !subCategories.isEmpty()) {
+                    CategoryPager::reportUnion(*categoryId, subCategories);
+                    std::optional<CategoryPager::Page> united =
+                        co_await CategoryPager::fetchUnion(query, subCategories);
+                    if (!ticket)
+                        co_return;
+                    m_union = Union{categoryId, subCategories};
+                    if (united)
+                        page = std::move(united);
+                }
+            }
             if (!ticket)
                 co_return;
             if (page) {
@@ -307,7 +336,7 @@ QCoro::Task<> HomePageState::fetchContent()
                     setFeatured(title);
             };
             std::optional<QList<HomeFeed::Row>> rows =
-                co_await HomeFeed::load(ticket, m_menu.items(), featured);
+                co_await HomeFeed::load(ticket, m_menu.items(), m_allCategories, featured);
             if (!ticket)
                 co_return;
             if (rows)

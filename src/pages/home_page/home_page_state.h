@@ -54,6 +54,9 @@ class HomePageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
     Q_PROPERTY(bool showSectionLoader READ showSectionLoader NOTIFY viewChanged)
     Q_PROPERTY(bool showCornerSpinner READ showCornerSpinner NOTIFY viewChanged)
+    // Words for a category grid that has finished loading with no titles,
+    // whatever the reason; empty otherwise.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewChanged)
 
 public:
     enum View { AboutView, ErrorView, ConnectingView, LayeredView };
@@ -89,6 +92,7 @@ public:
     View view() const { return m_view; }
     bool showSectionLoader() const { return m_showSectionLoader; }
     bool showCornerSpinner() const { return m_showCornerSpinner; }
+    QString emptyText() const { return m_emptyGrid ? QStringLiteral("暂无内容") : QString(); }
 
     // The start-up sequence; also the retry of the error screen. Only the
     // newest start-up changes the state.
@@ -149,6 +153,7 @@ private:
     int m_selectedIndex = 0;
     json::array m_allCategories;
     std::optional<json::object> m_featured;
+    QString m_featuredPic;
     bool m_isLoading = true;
     bool m_hasError = false;
     QTimer m_timeoutTimer;
@@ -167,6 +172,17 @@ private:
     View m_view = ConnectingView;
     bool m_showSectionLoader = false;
     bool m_showCornerSpinner = false;
+    bool m_emptyGrid = false;
+
+    // A category whose own id brought no titles on page 1 shows the union
+    // of its sub-categories' pages (CategoryPager::fetchUnion) until the
+    // next page 1.
+    struct Union
+    {
+        std::optional<QString> categoryId;
+        QStringList subCategoryIds;
+    };
+    std::optional<Union> m_union;
 };
 
 } // namespace orvanta

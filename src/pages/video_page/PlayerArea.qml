@@ -9,6 +9,8 @@ Item {
     objectName: "playerArea"
     required property VideoPageState player
     readonly property var engine: player.engine
+    property bool fullScreen: false
+    signal fullScreenRequested(bool on)
 
     // Every key that reaches the area keeps the bar up; only an Enter-like
     // press plays or pauses, the rest goes on to the focus navigation.
@@ -38,6 +40,19 @@ Item {
             area.player.resetHideTimer()
             area.player.togglePlay()
         }
+        TapHandler {
+            onDoubleTapped: area.fullScreenRequested(!area.fullScreen)
+        }
+    }
+
+    // The pointer's own controls, as desktop players have them.
+    PointerControls {
+        id: pointerControls
+        anchors.fill: parent
+        player: area.player
+        present: !area.player.isLoading && area.player.isDirectLink
+        fullScreen: area.fullScreen
+        onFullScreenRequested: on => area.fullScreenRequested(on)
     }
 
     LoadingPulse {
@@ -126,13 +141,34 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: Theme.u(40)
         anchors.rightMargin: Theme.u(40)
-        anchors.bottomMargin: Theme.u(20)
+        anchors.bottomMargin: Theme.u(20) + (pointerControls.shown ? pointerControls.stripHeight : 0)
         player: area.player
         present: !area.player.isLoading && area.player.isDirectLink
         onHidden: {
             // A hidden bar cannot hold the focus; the area keeps it instead.
             if (bar.containsFocus)
                 FocusNavigator.focusTile(areaTile)
+        }
+    }
+
+    Rectangle {
+        objectName: "volumeHint"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Theme.u(110)
+        width: hint.implicitWidth + Theme.u(32)
+        height: hint.implicitHeight + Theme.u(16)
+        radius: height / 2
+        color: Theme.black70
+        opacity: area.player.hintText.length > 0 ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 250 } }
+        Text {
+            id: hint
+            anchors.centerIn: parent
+            text: area.player.hintText
+            color: Theme.white
+            font.pixelSize: Theme.text(18)
+            font.bold: true
         }
     }
 }

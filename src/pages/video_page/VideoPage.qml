@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Orvanta
 
 // The full-window player: sources and episodes on the left, the video with
@@ -14,6 +15,38 @@ Rectangle {
     property int sourceIndex: 0
     property int episodeIndex: 0
     property alias player: playerState
+    // The video alone fills the window; the side panel steps aside.
+    property bool fullScreen: false
+    property int windowedVisibility: Window.Windowed
+
+    function setFullScreen(on) {
+        if (on === page.fullScreen || !page.Window.window)
+            return
+        if (on) {
+            page.windowedVisibility = page.Window.window.visibility
+            page.Window.window.visibility = Window.FullScreen
+        } else {
+            page.Window.window.visibility = page.windowedVisibility === Window.FullScreen
+                ? Window.Windowed : page.windowedVisibility
+        }
+        page.fullScreen = on
+    }
+
+    // Back leaves full screen first; a second Back closes the player.
+    function handleBack() {
+        if (!page.fullScreen)
+            return false
+        page.setFullScreen(false)
+        return true
+    }
+
+    function handleScreenKey(key, modifiers) {
+        if (key === Qt.Key_F11 || key === Qt.Key_F) {
+            page.setFullScreen(!page.fullScreen)
+            return true
+        }
+        return playerState.handleMediaKey(key)
+    }
 
     VideoPageState {
         id: playerState
@@ -25,7 +58,10 @@ Rectangle {
 
     // Closing starts the slide away: nothing may play behind the detail
     // screen meanwhile, so the engine goes at once.
-    StackView.onDeactivating: playerState.dispose()
+    StackView.onDeactivating: {
+        page.setFullScreen(false)
+        playerState.dispose()
+    }
     Component.onDestruction: playerState.dispose()
 
     VideoSidePanel {
@@ -33,7 +69,8 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        width: Theme.u(200)
+        width: page.fullScreen ? 0 : Theme.u(200)
+        visible: !page.fullScreen
         player: playerState
         onBackRequested: Navigator.back()
     }
@@ -44,5 +81,7 @@ Rectangle {
         anchors.left: sidePanel.right
         anchors.right: parent.right
         player: playerState
+        fullScreen: page.fullScreen
+        onFullScreenRequested: on => page.setFullScreen(on)
     }
 }

@@ -5,6 +5,7 @@
 #include "common/display_text.h"
 #include "platform/platform.h"
 #include "store/persisted_keys.h"
+#include "store/preferences_store.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -17,6 +18,8 @@ namespace orvanta {
 const QString VideoPageState::kUserAgent = QStringLiteral(
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/120.0.0.0 Safari/537.36");
+
+const QString VideoPageState::kVolumeKey = QStringLiteral("volume");
 
 namespace {
 
@@ -43,6 +46,12 @@ VideoPageState::VideoPageState(QObject *parent) : QObject(parent), m_statusText(
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(kHideDelayMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &VideoPageState::hideControls);
+    m_hintTimer.setSingleShot(true);
+    m_hintTimer.setInterval(kHintMs);
+    connect(&m_hintTimer, &QTimer::timeout, this, [this] {
+        m_hintText.clear();
+        emit hintTextChanged();
+    });
 }
 
 VideoPageState::~VideoPageState()
@@ -120,6 +129,7 @@ void VideoPageState::start()
                       m_errorText);
         });
         emit engineChanged();
+        applyStoredVolume();
     } else {
         const QString error = QStringLiteral("媒体引擎不可用");
         console::line(QStringLiteral("播放引擎初始化失败: ") + error);
@@ -141,6 +151,7 @@ void VideoPageState::dispose()
         setKeepAwake(false);
     }
     m_hideTimer.stop();
+    m_hintTimer.stop();
     disconnect(m_positionSubscription);
     if (m_player) {
         m_player->disconnect(this);
@@ -379,6 +390,129 @@ void VideoPageState::skipForward(double shownPosition)
 {
     if (!m_disposed && m_player)
         m_player->seek(shownPosition + kSkipSeconds);
+}
+
+QCoro::Task<> VideoPageState::applyStoredVolume()
+{
+    QPointer<VideoPageState> self(this);
+    std::optional<qint64> stored;
+    try {
+        store::PreferencesStore *prefs = co_await store::PreferencesStore::open();
+        stored = prefs->readInt(kVolumeKey);
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Volume Read Error: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self || m_disposed || !m_player || m_volumeTouched || !stored)
+        co_return;
+    m_volumeTarget = int(std::clamp<qint64>(*stored, 0, 100));
+    m_player->setVolume(m_volumeTarget);
+}
+
+void VideoPageState::setVolume(int volume)
+{
+    if (m_disposed || !m_player)
+        return;
+    m_volumeTouched = true;
+    m_volumeTarget = std::clamp(volume, 0, 100);
+    m_player->setVolume(m_volumeTarget);
+    rememberVolume(m_volumeTarget);
+    showHint(QStringLiteral("音量 %1%").arg(m_volumeTarget));
+}
+
+void VideoPageState::changeVolume(int steps)
+{
+    if (m_disposed || !m_player)
+        return;
+    m_volumeTouched = true;
+    const int from = m_volumeTarget >= 0 ? m_volumeTarget : m_player->volume();
+    const int volume = std::clamp(from + steps * kVolumeStep, 0, 100);
+    m_volumeTarget = volume;
+    m_player->setVolume(volume);
+    if (m_player->muted() && steps > 0)
+        m_player->setMuted(false);
+    rememberVolume(volume);
+    showHint(QStringLiteral("音量 %1%").arg(volume));
+}
+
+void VideoPageState::toggleMute()
+{
+    if (m_disposed || !m_player)
+        return;
+    const bool muted = !m_player->muted();
+    m_player->setMuted(muted);
+    const int volume = m_volumeTarget >= 0 ? m_volumeTarget : m_player->volume();
+    showHint(muted ? QStringLiteral("已静音") : QStringLiteral("音量 %1%").arg(volume));
+}
+
+void VideoPageState::rememberVolume(int volume)
+{
+    [](QString key, int value) -> QCoro::Task<> {
+        try {
+            store::PreferencesStore *prefs = co_await store::PreferencesStore::open();
+            co_await prefs->writeInt(key, value);
+        } catch (const std::exception &e) {
+            console::line(QStringLiteral("Volume Write Error: ") + QString::fromUtf8(e.what()));
+        }
+    }(kVolumeKey, volume);
+}
+
+void VideoPageState::showHint(const QString &text)
+{
+    m_hintText = text;
+    emit hintTextChanged();
+    m_hintTimer.start();
+}
+
+bool VideoPageState::handleMediaKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_VolumeUp:
+        changeVolume(1);
+        return true;
+    case Qt::Key_Minus:
+    case Qt::Key_VolumeDown:
+        changeVolume(-1);
+        return true;
+    case Qt::Key_M:
+    case Qt::Key_VolumeMute:
+        toggleMute();
+        return true;
+    case Qt::Key_MediaTogglePlayPause:
+        togglePlay();
+        return true;
+    case Qt::Key_MediaPlay:
+        if (m_player && !m_player->playing())
+            togglePlay();
+        return true;
+    case Qt::Key_MediaPause:
+    case Qt::Key_MediaStop:
+        if (m_player && !m_disposed)
+            m_player->pause();
+        return true;
+    case Qt::Key_MediaNext:
+        playNeighbour(1);
+        return true;
+    case Qt::Key_MediaPrevious:
+        playNeighbour(-1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VideoPageState::playNeighbour(int offset)
+{
+    const int index = m_episodeIndex + offset;
+    if (index >= 0 && index < m_episodes.size())
+        playEpisode(index);
+}
+
+void VideoPageState::seekTo(double seconds)
+{
+    if (!m_disposed && m_player && std::isfinite(seconds))
+        m_player->seek(std::max(0.0, seconds));
 }
 
 QString VideoPageState::formatDuration(double seconds)

@@ -44,6 +44,7 @@ class VideoPageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
     Q_PROPERTY(bool showControls READ showControls NOTIFY showControlsChanged)
     Q_PROPERTY(QString appNotice READ appNotice NOTIFY appNoticeChanged)
+    Q_PROPERTY(QString hintText READ hintText NOTIFY hintTextChanged)
     Q_PROPERTY(orvanta::media::MediaEngine *engine READ engine NOTIFY engineChanged)
     Q_PROPERTY(PlayerSourcesModel *sources READ sources CONSTANT)
     Q_PROPERTY(PlayerEpisodesModel *episodes READ episodes CONSTANT)
@@ -51,6 +52,10 @@ class VideoPageState : public QObject, public QQmlParserStatus
 public:
     static constexpr int kHideDelayMs = 3000;
     static constexpr double kSkipSeconds = 10;
+    static constexpr int kVolumeStep = 5;
+    static constexpr int kHintMs = 1000;
+    // Where the volume is kept between runs (the store adds its prefix).
+    static const QString kVolumeKey;
     // What the player sends with every media request.
     static const QString kUserAgent;
 
@@ -79,6 +84,7 @@ public:
     QString errorText() const { return m_errorText; }
     bool showControls() const { return m_showControls; }
     QString appNotice() const { return m_appNotice; }
+    QString hintText() const { return m_hintText; }
     media::MediaEngine *engine() const { return m_player.get(); }
     PlayerSourcesModel *sources() { return &m_sourcesModel; }
     PlayerEpisodesModel *episodes() { return &m_episodesModel; }
@@ -102,6 +108,15 @@ public:
     // The progress bar's skips, from the position it shows.
     Q_INVOKABLE void skipBack(double shownPosition);
     Q_INVOKABLE void skipForward(double shownPosition);
+    // The pointer's seek bar.
+    Q_INVOKABLE void seekTo(double seconds);
+    // Volume in steps, mute, and the media keys; true when the key was used.
+    Q_INVOKABLE void changeVolume(int steps);
+    Q_INVOKABLE void setVolume(int volume);
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE bool handleMediaKey(int key);
+    // The neighbouring episode of the current source, when there is one.
+    Q_INVOKABLE void playNeighbour(int offset);
     Q_INVOKABLE static QString formatDuration(double seconds);
     // The progress bar's fill, 0 while the length is unknown, at most 1.
     Q_INVOKABLE static double progressFraction(double position, double duration);
@@ -123,6 +138,7 @@ signals:
     void statusChanged();
     void showControlsChanged();
     void appNoticeChanged();
+    void hintTextChanged();
     void engineChanged();
 
 private:
@@ -136,6 +152,9 @@ private:
     void setStatus(const QString &status, const QString &error);
     void setLoading(bool loading);
     void hideControls();
+    QCoro::Task<> applyStoredVolume();
+    void showHint(const QString &text);
+    void rememberVolume(int volume);
 
     QString m_videoId;
     int m_sourceParam = 0;
@@ -157,6 +176,13 @@ private:
     bool m_keepAwake = false;
 
     QTimer m_hideTimer;
+    QTimer m_hintTimer;
+    QString m_hintText;
+    // The user changed the volume before the stored one was read: keep theirs.
+    bool m_volumeTouched = false;
+    // The volume last asked for: presses in quick succession build on it
+    // rather than on the engine's value, which follows a moment later.
+    int m_volumeTarget = -1;
     std::unique_ptr<media::MediaEngine> m_player;
     // Bumped by every episode start: an older start that wakes up later sees
     // it changed and gives way, so only the newest choice seeks and saves.

@@ -34,7 +34,11 @@ Item {
     TVFocusableState {
         id: areaTile
         objectName: "playerAreaTile"
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        // Above the bar, so Down and Up move between the picture and its buttons.
+        anchors.bottom: bar.visible ? bar.top : parent.bottom
         focusScale: 1.0
         onActivated: {
             area.player.resetHideTimer()
@@ -43,6 +47,16 @@ Item {
         TapHandler {
             onDoubleTapped: area.fullScreenRequested(!area.fullScreen)
         }
+    }
+
+    // The picture's own focus mark: a thin frame, kept off the video itself.
+    Rectangle {
+        anchors.fill: areaTile
+        z: 1
+        color: Theme.clear
+        border.width: Theme.u(2)
+        border.color: Theme.white30
+        visible: areaTile.isFocused
     }
 
     // The pointer's own controls, as desktop players have them.

@@ -65,7 +65,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: VideoPageState.formatDuration(layer.engine ? layer.engine.position : 0)
+                text: layer.player.formatDuration(layer.engine ? layer.engine.position : 0)
                 color: Theme.white
                 font.pixelSize: Theme.text(12)
             }
@@ -87,7 +87,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: VideoPageState.formatDuration(layer.engine ? layer.engine.duration : 0)
+                text: layer.player.formatDuration(layer.engine ? layer.engine.duration : 0)
                 color: Theme.bodyText
                 font.pixelSize: Theme.text(12)
             }

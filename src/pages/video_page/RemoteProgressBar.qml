@@ -39,14 +39,14 @@ Rectangle {
             Text {
                 id: positionText
                 objectName: "positionText"
-                text: VideoPageState.formatDuration(bar.position)
+                text: bar.player.formatDuration(bar.position)
                 color: Theme.white
                 font.pixelSize: Theme.text(12)
             }
             Text {
                 objectName: "durationText"
                 anchors.right: parent.right
-                text: VideoPageState.formatDuration(bar.duration)
+                text: bar.player.formatDuration(bar.duration)
                 color: Theme.bodyText
                 font.pixelSize: Theme.text(12)
             }
@@ -59,7 +59,7 @@ Rectangle {
             color: Theme.white20
             Rectangle {
                 objectName: "progressFill"
-                width: parent.width * VideoPageState.progressFraction(bar.position, bar.duration)
+                width: parent.width * bar.player.progressFraction(bar.position, bar.duration)
                 height: parent.height
                 radius: Theme.u(2)
                 color: Theme.primary

@@ -49,6 +49,47 @@ ApplicationWindow {
         }
     }
 
+    // A transient message at the bottom, above every screen and dialog; it
+    // takes no keys and no clicks.
+    Rectangle {
+        id: message
+        objectName: "transientMessage"
+        property alias text: messageText.text
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.u(48)
+        width: Math.min(messageText.implicitWidth + Theme.u(48), parent.width - Theme.u(48))
+        height: messageText.implicitHeight + Theme.u(24)
+        radius: Theme.u(Theme.radius)
+        color: Theme.black90
+        border.color: Theme.white20
+        border.width: Math.max(1, Theme.u(1))
+        visible: false
+
+        Text {
+            id: messageText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, message.width - Theme.u(48))
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.white
+            font.pixelSize: Theme.text(16)
+        }
+        Timer {
+            id: messageTimer
+            onTriggered: message.visible = false
+        }
+        Connections {
+            target: UpdateUtil
+            function onTransientMessage(text, durationMs) {
+                message.text = text
+                message.visible = true
+                messageTimer.interval = durationMs
+                messageTimer.restart()
+            }
+        }
+    }
+
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.BackButton

@@ -13,7 +13,9 @@
 namespace orvanta::media {
 
 // One media address and the HTTP header fields every request for it carries,
-// in the order they are sent.
+// in the order they are sent. In a coroutine, build it before the co_await:
+// g++ 12 frees a braced temporary inside the awaited call too early
+// (co_await engine.open(MediaItem{...}) corrupts the heap).
 struct MediaItem
 {
     QString url;

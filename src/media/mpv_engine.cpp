@@ -404,6 +404,17 @@ bool MpvEngine::loadMustWait() const
 
 quint64 MpvEngine::enqueue(Op op)
 {
+    // A load still waiting for a render context is dropped by a stop or a
+    // newer open behind it: loading and at once stopping it comes to the
+    // same, and a surface that never draws (hidden before its first frame)
+    // must not hold every later call back.
+    const bool supersedes = op.kind == Op::Kind::Stop || op.kind == Op::Kind::Headers;
+    if (supersedes && !m_inFlight && !m_queue.empty() && m_queue.front().kind == Op::Kind::Load &&
+        loadMustWait()) {
+        const Op dropped = std::move(m_queue.front());
+        m_queue.pop_front();
+        dropped.done->resolve();
+    }
     op.id = ++m_nextOpId;
     const quint64 id = op.id;
     m_queue.push_back(std::move(op));

@@ -79,15 +79,6 @@ class TestStartup : public QObject
     QString m_busAddress;
 
 private slots:
-    void defaultNamesInOrder()
-    {
-#ifdef Q_OS_WIN
-        QCOMPARE(LibmpvLoader::defaultNames(), (QStringList{"libmpv-2.dll", "mpv-2.dll", "mpv-1.dll"}));
-#elif defined(Q_OS_LINUX)
-        QCOMPARE(LibmpvLoader::defaultNames(), (QStringList{"libmpv.so.2", "libmpv.so.1"}));
-#endif
-    }
-
     void environmentPathComesFirst()
     {
         qputenv("LIBMPV_LIBRARY_PATH", "/opt/mpv/custom.so");

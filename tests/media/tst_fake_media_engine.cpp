@@ -51,7 +51,8 @@ void TestFakeMediaEngine::manualCompletionResumesFromTheEventLoop()
     auto play = [&]() -> QCoro::Task<> {
         co_await engine.stop();
         order << "stopped";
-        order << "opened:" + co_await engine.open(MediaItem{QStringLiteral("u"), {}});
+        MediaItem item{QStringLiteral("u"), {}};
+        order << "opened:" + co_await engine.open(std::move(item));
     };
     auto running = play();
     QCOMPARE(engine.pendingStops(), 1);
@@ -75,7 +76,8 @@ void TestFakeMediaEngine::autoCompletionFollowsCallOrder()
         order << "stop 1";
     };
     auto second = [&]() -> QCoro::Task<> {
-        order << "open 2: " + co_await engine.open(MediaItem{QStringLiteral("u"), {}});
+        MediaItem item{QStringLiteral("u"), {}};
+        order << "open 2: " + co_await engine.open(std::move(item));
     };
     auto a = first();
     auto b = second();
@@ -98,7 +100,10 @@ void TestFakeMediaEngine::releaseCompletesPendingAndSilences()
     QCOMPARE(buffering.count(), 1); // flags only on change
 
     QString opened = QStringLiteral("pending");
-    auto open = [&]() -> QCoro::Task<> { opened = co_await engine.open(MediaItem{QStringLiteral("u"), {}}); };
+    auto open = [&]() -> QCoro::Task<> {
+        MediaItem item{QStringLiteral("u"), {}};
+        opened = co_await engine.open(std::move(item));
+    };
     auto running = open();
     engine.release();
     QTRY_COMPARE(opened, QStringLiteral("released"));

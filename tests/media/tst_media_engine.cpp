@@ -3,6 +3,7 @@
 // the engine reports while playing, seeking and failing, what a release
 // leaves behind, and what reaches the screen.
 
+#include "app/startup.h"
 #include "media/mpv_engine.h"
 #include "media/video_surface.h"
 #include "platform/libmpv_loader.h"
@@ -11,6 +12,9 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -94,6 +98,7 @@ private slots:
     void releaseWhileOpenPending_data();
     void releaseWhileOpenPending();
     void surfaceDrawsThePictureCentred();
+    void stopDropsALoadThatWaitsForThePicture();
     void pausesWhenTheWindowHides();
     void withoutSurfaceOpenStillCompletes();
 
@@ -310,18 +315,60 @@ void TestMediaEngine::releaseWhileOpenPending()
 
 void TestMediaEngine::surfaceDrawsThePictureCentred()
 {
-    // Twice as wide as the picture: it stands in the middle, black either side.
-    Rig rig(QSize(640, 240));
-    rig.startOpen(url("/halves.mp4"));
-    QVERIFY(rig.show());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.opened.has_value(), kPlayTimeout);
-    QCOMPARE(*rig.opened, QString());
-    const auto drawn = [&rig] {
-        const QImage shot = rig.window.grabWindow();
+    // Declared in QML as the player screen does; twice as wide as the
+    // picture, so it stands in the middle with black either side.
+    MpvEngine engine;
+    QQmlEngine qml;
+    app::prepareEngine(qml);
+    qml.rootContext()->setContextProperty(QStringLiteral("mediaEngine"), &engine);
+    QQmlComponent component(&qml);
+    component.setData(R"(
+        import QtQuick
+        import Orvanta
+        Window {
+            width: 640; height: 240; color: "green"
+            VideoSurface { anchors.fill: parent; engine: mediaEngine }
+        })",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+    QVERIFY2(window, qPrintable(component.errorString()));
+    auto *surface = window->findChild<VideoSurface *>();
+    QVERIFY(surface);
+    QCOMPARE(surface->engine(), &engine);
+
+    // Opened before the window shows: the load waits for the picture's context.
+    std::optional<QString> opened;
+    auto opening = [](MpvEngine &e, std::optional<QString> &out, QString url) -> QCoro::Task<> {
+        MediaItem item{url, {}};
+        out = co_await e.open(std::move(item));
+    }(engine, opened, url("/halves.mp4"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), kPlayTimeout);
+    QCOMPARE(*opened, QString());
+    const auto drawn = [&window] {
+        const QImage shot = window->grabWindow();
         return near(shot.pixel(320, 40), qRgb(255, 0, 0)) && near(shot.pixel(320, 200), qRgb(0, 0, 255)) &&
                near(shot.pixel(60, 120), qRgb(0, 0, 0)) && near(shot.pixel(580, 120), qRgb(0, 0, 0));
     };
     QTRY_VERIFY_WITH_TIMEOUT(drawn(), kPlayTimeout);
+}
+
+void TestMediaEngine::stopDropsALoadThatWaitsForThePicture()
+{
+    // The window never shows before the stop, so nothing can be drawn yet.
+    m_server->clearRequests();
+    Rig rig;
+    rig.startOpen(url("/halves.mp4"));
+    QTest::qWait(200);
+    QVERIFY(!rig.opened);
+    test::runTask(rig.engine.stop());
+    QTRY_COMPARE(rig.opened, std::optional<QString>(QString()));
+
+    QVERIFY(rig.show());
+    QCOMPARE(test::runTask(rig.engine.open(MediaItem{url("/clip.mp4"), {}})), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.engine.position() > 0.5, kPlayTimeout);
+    QVERIFY2(requestsFor("/halves.mp4").empty(), "the dropped load reached the server");
 }
 
 void TestMediaEngine::pausesWhenTheWindowHides()

@@ -119,28 +119,33 @@ private slots:
         QCOMPARE(server->requests().back().value("pg"), QStringLiteral("2"));
     }
 
+    // The About page shows the site's own name, version and address, and the
+    // program's own when the site configuration has none.
+    void aboutPage_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("site configured") << QString() << QStringList{"演示站", "版本号：v2.3.4", "官方网址", "https://vod.example.org"}
+                                         << QStringList{};
+        QTest::newRow("no site") << R"({"data":{}})" << QStringList{"Orvanta", "版本号：v1.0.0"}
+                                 << QStringList{"官方网址"};
+    }
     void aboutPage()
     {
+        QFETCH(QString, config);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        if (!config.isEmpty())
+            server->setReply("config", FixtureServer::json(config.toStdString()));
         start();
         QTRY_COMPARE(state->isLoading(), false);
         state->activateMenuEntry(7);
         const QStringList texts = visibleTexts();
-        QVERIFY(texts.contains("演示站"));
-        QVERIFY(texts.contains("版本号：v2.3.4"));
-        QVERIFY(texts.contains("官方网址"));
-        QVERIFY(texts.contains("https://vod.example.org"));
-    }
-
-    void aboutPageWithoutSite()
-    {
-        server->setReply("config", FixtureServer::json(R"({"data":{}})"));
-        start();
-        QTRY_COMPARE(state->isLoading(), false);
-        state->activateMenuEntry(7);
-        const QStringList texts = visibleTexts();
-        QVERIFY(texts.contains("Orvanta"));
-        QVERIFY(texts.contains("版本号：v1.0.0"));
-        QVERIFY(!texts.contains("官方网址"));
+        for (const QString &text : shown)
+            QVERIFY2(texts.contains(text), qPrintable(text));
+        for (const QString &text : absent)
+            QVERIFY2(!texts.contains(text), qPrintable(text));
     }
 
     void errorScreenAndRetry()

@@ -10,6 +10,7 @@ start_orvanta "$1"
 # The home section is complete once its last row has been asked for.
 wait_for_request 'ac=videolist' '[?&]num=12(&| )' '[?&]t=4(&| )'
 wait_for_pictures home
+dismiss_update_dialog
 
 # First Down focuses 首页, the second 电影; Enter selects it.
 press Down Down Return

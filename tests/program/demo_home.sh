@@ -20,4 +20,5 @@ for section in 1 2 3 4; do
 done
 wait_for_request '^GET /posters/.* 200$'
 wait_for_pictures home
+dismiss_update_dialog
 pass

@@ -6,6 +6,7 @@ source "$(dirname "$0")/session.sh"
 session_begin
 start_catalogue "$2" "$3"
 start_orvanta "$1"
+dismiss_update_dialog
 
 wait_for_request 'ac=videolist' '[?&]num=12(&| )' '[?&]t=4(&| )'
 wait_for_pictures home

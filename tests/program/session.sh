@@ -6,6 +6,7 @@
 #   start_orvanta ORVANTA                # with its own home folder and console file
 #   wait_for_console 'Graphics API: OpenGL'
 #   wait_for_request 'ac=videolist' '[?&]t=2(&| )' '![?&]year='
+#   dismiss_update_dialog                # Escape on the announced version's dialog
 #   press Down Down Return               # keys to the program's window
 #   wait_for_pictures home               # posters are on screen
 #   pass
@@ -151,4 +152,11 @@ wait_for_pictures() {
         mkdir -p "$SCREENSHOT_DIR"
         cp "$SESSION_DIR/screen.png" "$SCREENSHOT_DIR/${1:-screen}.png"
     fi
+}
+
+# The demo catalogue announces a newer version: its dialog comes up over the
+# browse screen once start-up is done, and keys reach only it until it goes.
+dismiss_update_dialog() {
+    wait_for_console 'Update available: 9.9.9'
+    press Escape
 }

@@ -15,6 +15,7 @@ Rectangle {
         objectName: "homePageState"
         onSearchRequested: Navigator.openSearch()
         onHistoryRequested: Navigator.openHistory()
+        onStartupFinished: UpdateUtil.checkUpdate(page)
     }
 
     ContentArea {

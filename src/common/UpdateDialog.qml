@@ -1,0 +1,61 @@
+import QtQuick
+import Orvanta
+
+// Offers a newer version: its number, what it brings, and its download.
+// A click outside does nothing; Back and Escape act as "以后再说".
+ModalDialog {
+    id: dialog
+    objectName: "updateDialog"
+
+    property alias version: updateState.version
+    property alias downloadUrl: updateState.downloadUrl
+    property alias description: updateState.description
+    readonly property alias updateState: updateState
+
+    title: "发现新版本 V" + updateState.version
+    onVisibleChanged: updateState.shown = visible
+
+    UpdateDialogState {
+        id: updateState
+    }
+
+    Text {
+        objectName: "updateDescription"
+        width: parent.width
+        text: updateState.description
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Theme.lightGrey
+        font.pixelSize: Theme.text(16)
+    }
+
+    Item {
+        width: parent.width
+        height: Theme.u(8)
+    }
+
+    Row {
+        anchors.right: parent.right
+        spacing: Theme.u(16)
+
+        TVButton {
+            objectName: "updateLater"
+            kind: TVButton.Icon
+            text: "以后再说"
+            paddingH: Theme.u(16)
+            paddingV: Theme.u(12)
+            contentColor: Theme.grey
+            onActivate: dialog.close()
+        }
+        TVButton {
+            objectName: "updateNow"
+            focus: true
+            text: "立即更新"
+            bold: true
+            color: Theme.primary
+            radius: Theme.u(Theme.radius)
+            paddingH: Theme.u(24)
+            onActivate: updateState._startDownload()
+        }
+    }
+}

@@ -20,6 +20,7 @@ QtObject {
     readonly property color sidebar: "#151515"
     readonly property color dialog: "#1E1E1E"
     readonly property color cardBox: "#212121"
+    readonly property color playerPanel: "#0D0D0D"
 
     // Texts and frames.
     readonly property color white: "#FFFFFF"
@@ -41,7 +42,9 @@ QtObject {
 
     // Translucent black for shades and shadows, by opacity.
     readonly property color black60: "#99000000"
+    readonly property color black70: "#B3000000"
     readonly property color black80: "#CC000000"
+    readonly property color black87: "#DE000000"
     readonly property color black90: "#E6000000"
     readonly property color clear: "#00000000"
     // White at no opacity: what a white frame fades from.

@@ -161,6 +161,18 @@ bool Navigator::handleKey(int key, int modifiers)
                          (key == Qt::Key_Backspace && !isTextInput(activeFocusItem()));
     if (backKey)
         return back();
+    // A screen's own keys (the player's volume and full screen) come before
+    // the focus moves, whichever of its tiles has the focus.
+    if (!modal()) {
+        QQuickItem *screen = topScreen();
+        if (screen && screen->metaObject()->indexOfMethod("handleScreenKey(QVariant,QVariant)") >= 0) {
+            QVariant taken;
+            QMetaObject::invokeMethod(screen, "handleScreenKey", Qt::DirectConnection, Q_RETURN_ARG(QVariant, taken),
+                                      Q_ARG(QVariant, key), Q_ARG(QVariant, modifiers));
+            if (taken.toBool())
+                return true;
+        }
+    }
     return FocusNavigator::instance()->handleKey(focusScope(), key, modifiers);
 }
 

@@ -33,6 +33,8 @@ namespace orvanta {
 //      true means consumed (the player leaves full screen, say), false lets
 //      the screen close;
 //   3. the stack closes the top screen, unless it is the browse screen.
+// Keys no tile used reach the top screen's handleScreenKey(key, modifiers)
+// first, when it has one (true: consumed), then move the focus.
 // A screen made top again by a close has its root's handleReturn() called,
 // when it has one (the history screen reads the history again there).
 //

@@ -19,7 +19,14 @@ QtObject {
         "brokenImage": "\ue3ad",
         "star": "\ue838",
         "back": "\ue5c4",
-        "delete": "\ue872"
+        "delete": "\ue872",
+        "pause": "\ue034",
+        "replay10": "\ue059",
+        "forward10": "\ue056",
+        "volumeUp": "\ue050",
+        "volumeOff": "\ue04f",
+        "fullscreen": "\ue5d0",
+        "fullscreenExit": "\ue5d1"
     })
 
     function glyph(name) {

@@ -1,44 +1,87 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
 import Orvanta
 
-// Stands in for the player for now: shows which episode it was asked to
-// play, and closes with Back like every screen.
+// The full-window player: sources and episodes on the left, the video with
+// its status lines, announcement and progress bar on the right.
 Rectangle {
     id: page
     objectName: "videoPage"
-    color: "black"
+    color: Theme.background
 
     property string videoId
     property int sourceIndex: 0
     property int episodeIndex: 0
+    property alias player: playerState
+    // The video alone fills the window; the side panel steps aside.
+    property bool fullScreen: false
+    property int windowedVisibility: Window.Windowed
 
-    Column {
-        anchors.centerIn: parent
-        spacing: page.height * 0.02
+    function setFullScreen(on) {
+        if (on === page.fullScreen || !page.Window.window)
+            return
+        if (on) {
+            page.windowedVisibility = page.Window.window.visibility
+            page.Window.window.visibility = Window.FullScreen
+        } else {
+            page.Window.window.visibility = page.windowedVisibility === Window.FullScreen
+                ? Window.Windowed : page.windowedVisibility
+        }
+        page.fullScreen = on
+    }
 
-        Text {
-            objectName: "videoIdText"
-            text: "videoId: " + page.videoId
-            textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: page.height * 0.03
+    // Back leaves full screen first; a second Back closes the player.
+    function handleBack() {
+        if (!page.fullScreen)
+            return false
+        page.setFullScreen(false)
+        return true
+    }
+
+    function handleScreenKey(key, modifiers) {
+        if (key === Qt.Key_F11 || key === Qt.Key_F) {
+            page.setFullScreen(!page.fullScreen)
+            return true
         }
-        Text {
-            objectName: "sourceIndexText"
-            text: "sourceIndex: " + page.sourceIndex
-            color: "white"
-            font.pixelSize: page.height * 0.03
-        }
-        Text {
-            objectName: "episodeIndexText"
-            text: "episodeIndex: " + page.episodeIndex
-            color: "white"
-            font.pixelSize: page.height * 0.03
-        }
-        Text {
-            text: "按返回键关闭"
-            color: Theme.grey
-            font.pixelSize: page.height * 0.02
-        }
+        return playerState.handleMediaKey(key)
+    }
+
+    VideoPageState {
+        id: playerState
+        objectName: "playerState"
+        videoId: page.videoId
+        sourceIndex: page.sourceIndex
+        episodeIndex: page.episodeIndex
+    }
+
+    // Closing starts the slide away: nothing may play behind the detail
+    // screen meanwhile, so the engine goes at once.
+    StackView.onDeactivating: {
+        page.setFullScreen(false)
+        playerState.dispose()
+    }
+    Component.onDestruction: playerState.dispose()
+
+    VideoSidePanel {
+        id: sidePanel
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        width: page.fullScreen ? 0 : Theme.u(200)
+        visible: !page.fullScreen
+        player: playerState
+        onBackRequested: Navigator.back()
+    }
+
+    PlayerArea {
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: sidePanel.right
+        anchors.right: parent.right
+        player: playerState
+        fullScreen: page.fullScreen
+        onFullScreenRequested: on => page.setFullScreen(on)
     }
 }

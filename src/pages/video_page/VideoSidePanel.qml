@@ -1,0 +1,202 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Orvanta
+
+// Logo, back tile, the title, the source chips and the episode list.
+Rectangle {
+    id: panel
+    objectName: "videoSidePanel"
+    required property VideoPageState player
+    signal backRequested()
+
+    color: Theme.playerPanel
+
+    Column {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: Theme.u(12)
+        spacing: 0
+
+        Item { width: 1; height: 20 }
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Theme.u(100)
+            height: logo.status === Image.Error ? fallback.implicitHeight : logo.height
+            Image {
+                id: logo
+                width: Theme.u(100)
+                source: "qrc:/assets/images/logo.png"
+                fillMode: Image.PreserveAspectFit
+                visible: status !== Image.Error
+            }
+            Text {
+                id: fallback
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: logo.status === Image.Error
+                text: "Orvanta"
+                color: Theme.primary
+                font.bold: true
+                font.pixelSize: Theme.text(18)
+            }
+        }
+        Item { width: 1; height: 4 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "v2.0 - Debug Mode"
+            color: Theme.green
+            font.bold: true
+            font.pixelSize: Theme.text(10)
+        }
+        Item { width: 1; height: 20 }
+
+        TVButton {
+            objectName: "playerBackTile"
+            kind: TVButton.Icon
+            icon: "back"
+            iconSize: Theme.u(20)
+            focusScale: 1.1
+            onActivate: panel.backRequested()
+        }
+
+        Item { width: 1; height: 8; visible: panel.player.hasDetail }
+        Text {
+            objectName: "playerTitle"
+            width: parent.width
+            visible: panel.player.hasDetail
+            text: panel.player.title
+            textFormat: Text.PlainText
+            color: Theme.white
+            font.bold: true
+            font.pixelSize: Theme.text(18)
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Item { width: 1; height: 5; visible: panel.player.hasDetail }
+        Text {
+            objectName: "playerSubtitle"
+            width: parent.width
+            visible: panel.player.hasDetail
+            text: panel.player.subtitle
+            textFormat: Text.PlainText
+            color: Theme.grey
+            font.pixelSize: Theme.text(12)
+            elide: Text.ElideRight
+        }
+        Item { width: 1; height: 16 }
+        Text {
+            text: "播放源"
+            color: Theme.bodyText
+            font.pixelSize: Theme.text(14)
+        }
+        Item { width: 1; height: 6 }
+
+        ListView {
+            id: chips
+            objectName: "playerSourceChips"
+            width: parent.width
+            height: Theme.u(40)
+            orientation: ListView.Horizontal
+            clip: true
+            model: panel.player.sources
+            cacheBuffer: Theme.u(400)
+            delegate: Item {
+                id: chipCell
+                required property int index
+                required property string label
+                required property bool current
+                width: chip.width + Theme.u(10)
+                height: chips.height
+                ChipButton {
+                    id: chip
+                    objectName: "sourceChip" + chipCell.index
+                    x: Theme.u(5)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chipCell.label
+                    selected: chipCell.current
+                    color: selected ? Theme.primary : Theme.white10
+                    textSize: Theme.text(12)
+                    focusScale: 1.05
+                    onActivate: panel.player.switchSource(chipCell.index)
+                }
+            }
+        }
+
+        Item { width: 1; height: 20 }
+        Text {
+            text: "选集"
+            color: Theme.white
+            font.bold: true
+            font.pixelSize: Theme.text(16)
+        }
+        Item { width: 1; height: 8 }
+    }
+
+    ListView {
+        id: episodeList
+        objectName: "playerEpisodeList"
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: Theme.u(12)
+        anchors.rightMargin: Theme.u(12)
+        anchors.bottomMargin: Theme.u(12)
+        clip: true
+        model: panel.player.episodes
+        cacheBuffer: Theme.u(600)
+        reuseItems: true
+        delegate: Item {
+            id: row
+            required property int index
+            required property string name
+            required property bool current
+            width: episodeList.width
+            height: tile.height + 4
+            TVFocusable {
+                id: tile
+                objectName: "episodeRow" + row.index
+                y: Theme.u(2)
+                x: Theme.u(4)
+                width: row.width - Theme.u(8)
+                height: Math.max(Theme.u(36), label.implicitHeight + Theme.u(16))
+                focusScale: 1.02
+                onActivate: panel.player.playEpisode(row.index)
+                Rectangle {
+                    width: tile.width
+                    height: tile.height
+                    radius: Theme.u(8)
+                    color: row.current ? Theme.primary20 : Theme.clear
+                    border.width: row.current ? 1 : 0
+                    border.color: Theme.primary50
+                    MaterialIcon {
+                        id: playing
+                        anchors.left: parent.left
+                        anchors.leftMargin: Theme.u(8)
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: row.current
+                        name: "play"
+                        size: Theme.u(16)
+                        color: Theme.primary
+                    }
+                    Text {
+                        id: label
+                        anchors.left: row.current ? playing.right : parent.left
+                        anchors.leftMargin: row.current ? Theme.u(4) : Theme.u(10)
+                        anchors.right: parent.right
+                        anchors.rightMargin: Theme.u(8)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.name
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: row.current ? Theme.primary : Theme.bodyText
+                        font.bold: row.current
+                        font.pixelSize: Theme.text(14)
+                    }
+                }
+            }
+        }
+    }
+}

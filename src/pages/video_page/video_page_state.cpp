@@ -1,0 +1,574 @@
+#include "video_page_state.h"
+
+#include "common/api.h"
+#include "common/console.h"
+#include "common/display_text.h"
+#include "platform/platform.h"
+#include "store/persisted_keys.h"
+#include "store/preferences_store.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <cmath>
+#include <exception>
+
+namespace orvanta {
+
+const QString VideoPageState::kUserAgent = QStringLiteral(
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/120.0.0.0 Safari/537.36");
+
+const QString VideoPageState::kVolumeKey = QStringLiteral("volume");
+
+namespace {
+
+const QString kWaiting = QStringLiteral("等待播放...");
+
+void setKeepAwake(bool keepAwake)
+{
+    if (auto &wakeLock = platform::services().wakeLock)
+        wakeLock->setKeepAwake(keepAwake);
+}
+
+// The engine may only fetch from the web: a catalogue link naming a local
+// file or another protocol must not make it read the disk or a device.
+bool isWebMediaAddress(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    return url.isValid() && platform::isWebAddress(url) && !url.host().isEmpty();
+}
+
+} // namespace
+
+VideoPageState::VideoPageState(QObject *parent) : QObject(parent), m_statusText(kWaiting)
+{
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(kHideDelayMs);
+    connect(&m_hideTimer, &QTimer::timeout, this, &VideoPageState::hideControls);
+    m_hintTimer.setSingleShot(true);
+    m_hintTimer.setInterval(kHintMs);
+    connect(&m_hintTimer, &QTimer::timeout, this, [this] {
+        m_hintText.clear();
+        emit hintTextChanged();
+    });
+}
+
+VideoPageState::~VideoPageState()
+{
+    dispose();
+}
+
+void VideoPageState::setVideoId(const QString &videoId)
+{
+    if (m_started || videoId == m_videoId)
+        return;
+    m_videoId = videoId;
+    emit parametersChanged();
+}
+
+void VideoPageState::setSourceIndex(int index)
+{
+    if (m_started || index == m_sourceParam)
+        return;
+    m_sourceParam = index;
+    emit parametersChanged();
+}
+
+void VideoPageState::setEpisodeIndex(int index)
+{
+    if (m_started || index == m_episodeParam)
+        return;
+    m_episodeParam = index;
+    emit parametersChanged();
+}
+
+void VideoPageState::componentComplete()
+{
+    start();
+}
+
+QString VideoPageState::title() const
+{
+    return m_detail ? displayText(*m_detail, "vod_name") : QString();
+}
+
+QString VideoPageState::subtitle() const
+{
+    if (!m_detail)
+        return {};
+    return displayText(*m_detail, "vod_remarks") + QStringLiteral(" · ") + displayText(*m_detail, "vod_year");
+}
+
+QString VideoPageState::currentUrl() const
+{
+    return hasCurrentEpisode() ? m_episodes[m_episodeIndex].url : QString();
+}
+
+void VideoPageState::start()
+{
+    if (m_started || m_disposed)
+        return;
+    m_started = true;
+    m_sourceIndex = m_sourceParam;
+    m_episodeIndex = m_episodeParam;
+
+    m_player = media::createEngine();
+    if (m_player) {
+        media::MediaEngine *engine = m_player.get();
+        connect(engine, &media::MediaEngine::errorOccurred, this, [this](const QString &message) {
+            console::line(QStringLiteral("播放器报错: ") + message);
+            setStatus(m_statusText, message);
+        });
+        connect(engine, &media::MediaEngine::completedChanged, this, [](bool completed) {
+            console::line(QStringLiteral("播放状态改变: ") +
+                          (completed ? QStringLiteral("已完成") : QStringLiteral("播放中")));
+        });
+        connect(engine, &media::MediaEngine::bufferingChanged, this, [this](bool buffering) {
+            setStatus(buffering ? QStringLiteral("正在缓冲数据...") : QStringLiteral("缓冲完成，尝试开播"),
+                      m_errorText);
+        });
+        emit engineChanged();
+        applyStoredVolume();
+    } else {
+        const QString error = QStringLiteral("媒体引擎不可用");
+        console::line(QStringLiteral("播放引擎初始化失败: ") + error);
+        setStatus(m_statusText, QStringLiteral("初始化失败: ") + error);
+    }
+
+    fetchDetail();
+    fetchAnnouncement();
+    resetHideTimer();
+}
+
+void VideoPageState::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_keepAwake) {
+        m_keepAwake = false;
+        setKeepAwake(false);
+    }
+    m_hideTimer.stop();
+    m_hintTimer.stop();
+    disconnect(m_positionSubscription);
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->release();
+    }
+}
+
+QCoro::Task<> VideoPageState::fetchDetail()
+{
+    QPointer<VideoPageState> self(this);
+    setLoading(true);
+    std::optional<Record> detail;
+    try {
+        Record record = co_await Api::getDetail(m_videoId);
+        if (!record.empty())
+            detail = std::move(record);
+    } catch (const std::exception &e) {
+        // A record of the wrong shape counts as no title: the spinner must end.
+        console::line(QStringLiteral("Fetch Detail Error: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (detail) {
+        m_detail = std::move(detail);
+        m_sources = parseSources(*m_detail);
+        m_sourcesModel.setCount(int(m_sources.size()));
+        emit detailChanged();
+        if (!m_sources.isEmpty()) {
+            if (m_sourceIndex < 0 || m_sourceIndex >= m_sources.size())
+                m_sourceIndex = 0;
+            switchSource(m_sourceIndex, m_episodeIndex);
+        }
+    }
+    setLoading(false);
+}
+
+QCoro::Task<> VideoPageState::fetchAnnouncement()
+{
+    QPointer<VideoPageState> self(this);
+    const json::object reply = co_await Api::getConfig();
+    if (!self || m_disposed)
+        co_return;
+    const json::value *data = member(reply, "data");
+    if (!data || data->is_null())
+        co_return;
+    try {
+        if (!data->is_object())
+            throw std::runtime_error("\"data\" is not an object");
+        const json::value *notice = member(data->get_object(), "app_notice");
+        QString text;
+        if (notice && !notice->is_null()) {
+            if (!notice->is_string())
+                throw std::runtime_error("\"app_notice\" is not a text");
+            text = toQString(notice->get_string());
+        }
+        if (text != m_appNotice) {
+            m_appNotice = text;
+            emit appNoticeChanged();
+        }
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Fetch Announcement Error: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QList<PackedSource> VideoPageState::parseSources(const Record &record)
+{
+    return parsePackedSources(record);
+}
+
+void VideoPageState::switchSource(int index)
+{
+    switchSource(index, std::nullopt);
+}
+
+void VideoPageState::switchSource(int index, std::optional<int> episodeIndex)
+{
+    if (m_disposed || index < 0 || index >= m_sources.size())
+        return;
+    m_sourceIndex = index;
+    m_episodes = parseEpisodes(m_sources[index].urls);
+    m_sourcesModel.setCurrent(index);
+    m_episodesModel.setEpisodes(m_episodes, m_episodeIndex);
+    emit selectionChanged();
+    if (m_episodes.isEmpty())
+        return;
+    int e = episodeIndex.value_or(0);
+    if (e < 0 || e >= m_episodes.size())
+        e = 0;
+    playEpisode(e);
+}
+
+void VideoPageState::playEpisode(int index)
+{
+    if (m_disposed || index < 0 || index >= m_episodes.size())
+        return;
+    playEpisodeTask(index);
+}
+
+QCoro::Task<> VideoPageState::playEpisodeTask(int index)
+{
+    QPointer<VideoPageState> self(this);
+    const quint64 generation = ++m_playGeneration;
+    // A choice that was overtaken stops the engine like any other (the
+    // engine keeps the order), then gives way to the newer one.
+    if (m_player)
+        co_await m_player->stop();
+    if (!self || m_disposed || generation != m_playGeneration)
+        co_return;
+
+    setStatus(m_statusText, QString());
+    if (!m_keepAwake) {
+        m_keepAwake = true;
+        setKeepAwake(true);
+    }
+
+    m_episodeIndex = index;
+    const QString link = m_episodes[index].url;
+    m_isDirectLink = isDirectLinkText(link);
+    m_episodesModel.setCurrent(index);
+    emit selectionChanged();
+    if (m_isDirectLink) {
+        console::line(QStringLiteral("检测到直链地址: ") + link);
+        setStatus(QStringLiteral("检测到直链，准备播放..."), m_errorText);
+        initVideoPlayer(link, generation);
+    } else {
+        console::line(QStringLiteral("检测到解析地址，启用 WebView: ") + link);
+        setStatus(QStringLiteral("非直链，尝试网页解析..."), m_errorText);
+        initWebView(link);
+        // The page link ends the start here: no embedded page view exists.
+        co_return;
+    }
+    resetHideTimer();
+}
+
+QCoro::Task<> VideoPageState::initVideoPlayer(QString link, quint64 generation)
+{
+    QPointer<VideoPageState> self(this);
+    const auto current = [&] { return self && !m_disposed && generation == m_playGeneration; };
+    try {
+        if (!m_player)
+            throw std::runtime_error("媒体引擎不可用");
+        if (!isWebMediaAddress(link))
+            throw std::runtime_error("只能播放 http 或 https 地址");
+        media::MediaItem item{link,
+                              {{QStringLiteral("User-Agent"), kUserAgent},
+                               {QStringLiteral("Referer"), refererFor(link)}}};
+        const QString openError = co_await m_player->open(std::move(item));
+        if (!current())
+            co_return;
+        if (!openError.isEmpty())
+            throw std::runtime_error(openError.toStdString());
+
+        const QString key = store::progressKey(m_videoId, m_sourceIndex, m_episodeIndex);
+        const qint64 resumeAt = co_await store::loadProgress(key);
+        if (!current())
+            co_return;
+        if (resumeAt > 0)
+            m_player->seek(double(resumeAt));
+
+        disconnect(m_positionSubscription);
+        m_positionSubscription = connect(m_player.get(), &media::MediaEngine::positionChanged, this,
+                                         [this, key](double seconds) { onPosition(seconds, key); });
+    } catch (const std::exception &e) {
+        if (!current())
+            co_return;
+        const QString error = QString::fromUtf8(e.what());
+        console::line(QStringLiteral("播放引擎初始化失败: ") + error);
+        setStatus(m_statusText, QStringLiteral("初始化失败: ") + error);
+    }
+    if (current())
+        resetHideTimer();
+}
+
+void VideoPageState::initWebView(const QString &link)
+{
+    Q_UNUSED(link)
+    console::line(QStringLiteral("WebView 初始化失败: 此平台没有内嵌网页视图"));
+}
+
+void VideoPageState::onPosition(double seconds, const QString &progressKey)
+{
+    const std::optional<qint64> mark = store::progressMark(seconds);
+    if (!mark)
+        return;
+    store::saveProgress(progressKey, *mark);
+    saveToHistory();
+}
+
+void VideoPageState::saveToHistory()
+{
+    if (!m_detail || !m_player)
+        return;
+    store::PlaybackSnapshot moment;
+    moment.positionSeconds = m_player->position();
+    moment.durationSeconds = m_player->duration();
+    moment.sourceIndex = m_sourceIndex;
+    moment.episodeIndex = m_episodeIndex;
+    moment.episodeName = m_episodeIndex >= 0 && m_episodeIndex < m_episodes.size() ? m_episodes[m_episodeIndex].name
+                                                                                     : QString();
+    store::saveWatchHistory(m_detail, moment);
+}
+
+void VideoPageState::resetHideTimer()
+{
+    m_hideTimer.stop();
+    if (m_disposed)
+        return;
+    if (!m_showControls) {
+        m_showControls = true;
+        emit showControlsChanged();
+    }
+    m_hideTimer.start();
+}
+
+void VideoPageState::hideControls()
+{
+    if (m_disposed || !m_showControls)
+        return;
+    m_showControls = false;
+    emit showControlsChanged();
+}
+
+void VideoPageState::togglePlay()
+{
+    if (!m_disposed && m_player)
+        m_player->togglePause();
+}
+
+void VideoPageState::skipBack(double shownPosition)
+{
+    if (!m_disposed && m_player)
+        m_player->seek(std::max(0.0, shownPosition - kSkipSeconds));
+}
+
+void VideoPageState::skipForward(double shownPosition)
+{
+    if (!m_disposed && m_player)
+        m_player->seek(shownPosition + kSkipSeconds);
+}
+
+QCoro::Task<> VideoPageState::applyStoredVolume()
+{
+    QPointer<VideoPageState> self(this);
+    std::optional<qint64> stored;
+    try {
+        store::PreferencesStore *prefs = co_await store::PreferencesStore::open();
+        stored = prefs->readInt(kVolumeKey);
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Volume Read Error: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self || m_disposed || !m_player || m_volumeTouched || !stored)
+        co_return;
+    m_volumeTarget = int(std::clamp<qint64>(*stored, 0, 100));
+    m_player->setVolume(m_volumeTarget);
+}
+
+void VideoPageState::setVolume(int volume)
+{
+    if (m_disposed || !m_player)
+        return;
+    m_volumeTouched = true;
+    m_volumeTarget = std::clamp(volume, 0, 100);
+    m_player->setVolume(m_volumeTarget);
+    rememberVolume(m_volumeTarget);
+    showHint(QStringLiteral("音量 %1%").arg(m_volumeTarget));
+}
+
+void VideoPageState::changeVolume(int steps)
+{
+    if (m_disposed || !m_player)
+        return;
+    m_volumeTouched = true;
+    const int from = m_volumeTarget >= 0 ? m_volumeTarget : m_player->volume();
+    const int volume = std::clamp(from + steps * kVolumeStep, 0, 100);
+    m_volumeTarget = volume;
+    m_player->setVolume(volume);
+    if (m_player->muted() && steps > 0)
+        m_player->setMuted(false);
+    rememberVolume(volume);
+    showHint(QStringLiteral("音量 %1%").arg(volume));
+}
+
+void VideoPageState::toggleMute()
+{
+    if (m_disposed || !m_player)
+        return;
+    const bool muted = !m_player->muted();
+    m_player->setMuted(muted);
+    const int volume = m_volumeTarget >= 0 ? m_volumeTarget : m_player->volume();
+    showHint(muted ? QStringLiteral("已静音") : QStringLiteral("音量 %1%").arg(volume));
+}
+
+void VideoPageState::rememberVolume(int volume)
+{
+    [](QString key, int value) -> QCoro::Task<> {
+        try {
+            store::PreferencesStore *prefs = co_await store::PreferencesStore::open();
+            co_await prefs->writeInt(key, value);
+        } catch (const std::exception &e) {
+            console::line(QStringLiteral("Volume Write Error: ") + QString::fromUtf8(e.what()));
+        }
+    }(kVolumeKey, volume);
+}
+
+void VideoPageState::showHint(const QString &text)
+{
+    m_hintText = text;
+    emit hintTextChanged();
+    m_hintTimer.start();
+}
+
+bool VideoPageState::handleMediaKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_VolumeUp:
+        changeVolume(1);
+        return true;
+    case Qt::Key_Minus:
+    case Qt::Key_VolumeDown:
+        changeVolume(-1);
+        return true;
+    case Qt::Key_M:
+    case Qt::Key_VolumeMute:
+        toggleMute();
+        return true;
+    case Qt::Key_MediaTogglePlayPause:
+        togglePlay();
+        return true;
+    case Qt::Key_MediaPlay:
+        if (m_player && !m_player->playing())
+            togglePlay();
+        return true;
+    case Qt::Key_MediaPause:
+    case Qt::Key_MediaStop:
+        if (m_player && !m_disposed)
+            m_player->pause();
+        return true;
+    case Qt::Key_MediaNext:
+        playNeighbour(1);
+        return true;
+    case Qt::Key_MediaPrevious:
+        playNeighbour(-1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VideoPageState::playNeighbour(int offset)
+{
+    const int index = m_episodeIndex + offset;
+    if (index >= 0 && index < m_episodes.size())
+        playEpisode(index);
+}
+
+void VideoPageState::seekTo(double seconds)
+{
+    if (!m_disposed && m_player && std::isfinite(seconds))
+        m_player->seek(std::max(0.0, seconds));
+}
+
+QString VideoPageState::formatDuration(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    // Clamped far beyond any real media so the integer maths stays defined.
+    const qint64 total = qint64(std::min(seconds, 1e12));
+    const qint64 h = total / 3600;
+    const qint64 m = total / 60 - 60 * h;
+    const qint64 s = total - 60 * (total / 60);
+    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return h > 0 ? two(h) + u':' + two(m) + u':' + two(s) : two(m) + u':' + two(s);
+}
+
+double VideoPageState::progressFraction(double position, double duration)
+{
+    if (!std::isfinite(position) || !std::isfinite(duration))
+        return 0;
+    const double durationMs = std::floor(duration * 1000);
+    if (durationMs < 1)
+        return 0;
+    return std::clamp(std::floor(position * 1000) / durationMs, 0.0, 1.0);
+}
+
+bool VideoPageState::isDirectLinkText(const QString &link)
+{
+    const QString lower = link.toLower();
+    for (const char *marker : {".m3u8", ".mp4", ".flv", ".mkv", "playlist.m3u8"}) {
+        if (lower.contains(QLatin1String(marker)))
+            return true;
+    }
+    return link.startsWith(QLatin1String("http://")) || link.startsWith(QLatin1String("https://"));
+}
+
+QString VideoPageState::refererFor(const QString &link)
+{
+    const qsizetype query = link.indexOf(u'?');
+    return query < 0 ? link : link.left(query);
+}
+
+void VideoPageState::setStatus(const QString &status, const QString &error)
+{
+    if (status == m_statusText && error == m_errorText)
+        return;
+    m_statusText = status;
+    m_errorText = error;
+    emit statusChanged();
+}
+
+void VideoPageState::setLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+} // namespace orvanta

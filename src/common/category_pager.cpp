@@ -87,19 +87,36 @@ VideoListQuery CategoryPager::query(const std::optional<QString> &categoryId,
     return query;
 }
 
-std::optional<CategoryPager::Page> CategoryPager::readReply(const json::object &reply)
+std::optional<CategoryPager::Page> CategoryPager::readReply(const json::object &reply, int asked)
 {
     const json::value *list = member(reply, "list");
     if (!list || !list->is_array())
         return std::nullopt;
     bool ok = false;
     const int count = textOf(reply, "pagecount").toInt(&ok);
-    return Page{list->get_array(), ok ? count : 1};
+    const json::array &all = list->get_array();
+    // Copy only what is kept: a reply of 10,000 records is not duplicated.
+    json::array videos;
+    const size_t kept = std::min(all.size(), size_t(std::max(asked, 0)));
+    videos.reserve(kept);
+    for (size_t i = 0; i < kept; ++i)
+        videos.push_back(all[i]);
+    if (all.size() > kept)
+        reportSurplus(all.size(), asked);
+    return Page{std::move(videos), ok ? count : 1};
+}
+
+void CategoryPager::reportSurplus(size_t received, int asked)
+{
+    console::line(QStringLiteral("Home Page: Reply held %1 titles, %2 asked for; the rest are dropped")
+                      .arg(received)
+                      .arg(asked));
 }
 
 QCoro::Task<std::optional<CategoryPager::Page>> CategoryPager::fetch(VideoListQuery query)
 {
-    co_return readReply(co_await Api::getVideoList(std::move(query)));
+    const int asked = query.num;
+    co_return readReply(co_await Api::getVideoList(std::move(query)), asked);
 }
 
 QCoro::Task<std::optional<CategoryPager::Page>> CategoryPager::fetchUnion(VideoListQuery query,

@@ -47,8 +47,12 @@ public:
 
     // The page a reply holds, or nothing when its "list" is absent or not a
     // list. "pagecount" is read as text: absent or no integer gives 1, and a
-    // reported 0 stays 0.
-    static std::optional<Page> readReply(const json::object &reply);
+    // reported 0 stays 0. At most asked titles are kept: a hostile or broken
+    // server may send thousands for a page of 25, each costing a card and a
+    // poster request. The surplus is dropped with reportSurplus's line.
+    static std::optional<Page> readReply(const json::object &reply, int asked);
+    // "Home Page: Reply held <n> titles, <asked> asked for; the rest are dropped"
+    static void reportSurplus(size_t received, int asked);
     static QCoro::Task<std::optional<Page>> fetch(VideoListQuery query);
 
     // Servers that file titles only under sub-categories, and match "t"

@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "category_pager.h"
+#include "console.h"
 #include "display_text.h"
 
 #include <stdexcept>
@@ -18,6 +19,14 @@ const json::array *listOf(const json::object &reply)
     if (!list->is_array())
         throw std::runtime_error("\"list\" is not a list");
     return &list->get_array();
+}
+
+json::array kept(const json::array &list, int asked)
+{
+    if (list.size() <= size_t(asked))
+        return list;
+    CategoryPager::reportSurplus(list.size(), asked);
+    return json::array(list.begin(), list.begin() + asked);
 }
 
 void addRow(QList<HomeFeed::Row> &rows, const QString &heading, const json::array &videos)
@@ -48,31 +57,45 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
 
     QList<Row> rows;
     VideoListQuery hotQuery;
-    hotQuery.num = 12;
+    hotQuery.num = kRowTitles;
     reply = co_await Api::getVideoList(hotQuery);
     if (!ticket)
         co_return std::nullopt;
     if (const json::array *list = listOf(reply); list && !list->empty()) {
-        addRow(rows, QStringLiteral("正在热播"), *list);
+        addRow(rows, QStringLiteral("正在热播"), kept(*list, hotQuery.num));
         if (list->front().is_object())
             featured(list->front().get_object(), Pick::FirstHot);
     }
 
+    QList<qint64> ids;
+    for (const json::object &entry : menu) {
+        bool ok = false;
+        const qint64 id = textOf(entry, "type_id").toLongLong(&ok);
+        if (ok && id >= 1)
+            ids.append(id);
+    }
+    if (ids.size() > kMaxCategoryRows)
+        console::line(QStringLiteral("Home Page: %1 categories, rows for the first %2 only")
+                          .arg(ids.size())
+                          .arg(kMaxCategoryRows));
+    int asked = 0;
     for (const json::object &entry : menu) {
         bool ok = false;
         const qint64 id = textOf(entry, "type_id").toLongLong(&ok);
         if (!ok || id < 1)
             continue;
+        if (asked++ == kMaxCategoryRows)
+            break;
         VideoListQuery rowQuery;
         rowQuery.typeId = QString::number(id);
-        rowQuery.num = 12;
+        rowQuery.num = kRowTitles;
         reply = co_await Api::getVideoList(rowQuery);
         if (!ticket)
             co_return std::nullopt;
         const QString heading = QStringLiteral("最新") + displayText(entry, "type_name");
         const json::array *list = listOf(reply);
         if (list && !list->empty()) {
-            addRow(rows, heading, *list);
+            addRow(rows, heading, kept(*list, rowQuery.num));
             continue;
         }
         const QStringList subCategories = CategoryPager::subCategoryIds(categories, *rowQuery.typeId);

@@ -36,11 +36,19 @@ public:
     // (and no further request is made). A reply whose "list" is neither
     // absent nor a list throws std::runtime_error.
     //
-    // menu: the sidebar's entries; every one whose "type_id" is an integer
-    // of at least 1 gets a row, headed with its "type_name" (decoded for
-    // display). A category that answers no titles while it has
+    // menu: the sidebar's entries; each of the first kMaxCategoryRows whose
+    // "type_id" is an integer of at least 1 gets a row, headed with its
+    // "type_name" (decoded for display). Rows are asked one after another
+    // and shown together, so a catalogue of thousands of sections would keep
+    // the home section connecting for minutes; the rest are reported with
+    // the console line "Home Page: <n> categories, rows for the first 20
+    // only" and stay reachable from the sidebar. Each row keeps at most the
+    // 12 titles asked for. A category that answers no titles while it has
     // sub-categories in categories gets the newest 12 of their union
     // (CategoryPager::fetchUnion).
+    static constexpr int kMaxCategoryRows = 20;
+    static constexpr int kRowTitles = 12;
+
     static QCoro::Task<std::optional<QList<Row>>> load(LoadGuard::Ticket ticket, QList<json::object> menu,
                                                        json::array categories, FeaturedSink featured);
 };

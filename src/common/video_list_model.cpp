@@ -4,11 +4,18 @@
 #include "picture_address.h"
 #include "records.h"
 
+#include <algorithm>
+
 namespace orvanta {
 
 namespace {
 const json::object kEmpty;
+
+QString pictureOf(const json::value &value)
+{
+    return value.is_object() ? pictureAddress(value.get_object()) : QString();
 }
+} // namespace
 
 VideoListModel::VideoListModel(QObject *parent) : ListModelBase(parent) {}
 
@@ -51,14 +58,42 @@ QHash<int, QByteArray> VideoListModel::roleNames() const
 
 void VideoListModel::setVideos(json::array videos)
 {
-    reset([&] {
-        m_videos = std::move(videos);
-        // Resolved once per list, so a refused address is reported once.
-        m_pics.clear();
-        m_pics.reserve(qsizetype(m_videos.size()));
-        for (const json::value &value : m_videos)
-            m_pics.append(value.is_object() ? pictureAddress(value.get_object()) : QString());
-    });
+    if (m_videos.empty() || videos.empty()) {
+        reset([&] {
+            m_videos = std::move(videos);
+            // Resolved once per list, so a refused address is reported once.
+            m_pics.clear();
+            m_pics.reserve(qsizetype(m_videos.size()));
+            for (const json::value &value : m_videos)
+                m_pics.append(pictureOf(value));
+        });
+        return;
+    }
+    // A list replacing one on screen (the next page) changes its rows in
+    // place: a view reset would scroll back to the top and rebuild every
+    // card.
+    const size_t before = m_videos.size();
+    const size_t after = videos.size();
+    if (after < before) {
+        beginRemoveRows({}, int(after), int(before) - 1);
+        m_videos.resize(after);
+        m_pics.resize(qsizetype(after));
+        endRemoveRows();
+    }
+    const size_t kept = std::min(before, after);
+    for (size_t i = 0; i < kept; ++i) {
+        m_videos[i] = std::move(videos[i]);
+        m_pics[qsizetype(i)] = pictureOf(m_videos[i]);
+    }
+    emit dataChanged(index(0), index(int(kept) - 1));
+    if (after > before) {
+        beginInsertRows({}, int(before), int(after) - 1);
+        for (size_t i = before; i < after; ++i) {
+            m_pics.append(pictureOf(videos[i]));
+            m_videos.push_back(std::move(videos[i]));
+        }
+        endInsertRows();
+    }
 }
 
 } // namespace orvanta

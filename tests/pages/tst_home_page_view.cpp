@@ -5,6 +5,7 @@
 #include "support/fixture_server.h"
 #include "support/screen_reader.h"
 
+#include <QPropertyAnimation>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +25,27 @@ std::string titles(int firstId, int count, int pagecount)
         list += std::string(i ? "," : "") + R"({"vod_id":)" + std::to_string(firstId + i) + R"(,"vod_name":"片)" +
                 std::to_string(firstId + i) + R"(","vod_remarks":"HD","vod_actor":"甲,乙"})";
     return R"({"list":[)" + list + R"(],"pagecount":)" + std::to_string(pagecount) + "}";
+}
+
+// Every item under root in the visual tree named so.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (root->objectName() == name)
+        found << root;
+    for (QQuickItem *child : root->childItems())
+        found << itemsNamed(child, name);
+    return found;
+}
+
+// Top-level categories S1, S2, ...
+std::string sections(int count)
+{
+    std::string list;
+    for (int i = 1; i <= count; ++i)
+        list += std::string(i > 1 ? "," : "") + R"({"type_id":)" + std::to_string(i) + R"(,"type_name":"S)" +
+                std::to_string(i) + R"(","type_pid":0})";
+    return R"({"class":[)" + list + "]}";
 }
 
 } // namespace
@@ -117,6 +139,90 @@ private slots:
         press(Qt::Key_Return);
         QTRY_VERIFY(visibleTexts().contains("第 2 / 3 页"));
         QCOMPARE(server->requests().back().value("pg"), QStringLiteral("2"));
+    }
+
+    // A server that sends thousands of titles for a page: the grid shows the
+    // 25 asked for, builds only the cards near the viewport, and the arrow
+    // keys still walk down to the last card.
+    void largePageIsBuiltAsItScrolls()
+    {
+        server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
+            if (r.value("ac") == "videolist" && r.value("num") == "25")
+                return FixtureServer::json(titles(1000, 5000, 9));
+            return std::nullopt;
+        });
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        state->activateMenuEntry(1);
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(state->videos()->count(), 25);
+        QTRY_VERIFY(visibleTexts().contains("片1000"));
+        const auto cardsBuilt = [this] {
+            return itemsNamed(window->contentItem(), QStringLiteral("cardName")).size();
+        };
+        QVERIFY2(cardsBuilt() > 0 && cardsBuilt() < 25, qPrintable(QString::number(cardsBuilt())));
+
+        QQuickItem *grid = findItem(window->contentItem(), QStringLiteral("categoryGrid"));
+        QVERIFY(grid);
+        const auto focusedName = [this]() -> QString {
+            QQuickItem *focused = window->activeFocusItem();
+            QQuickItem *name = focused ? findItem(focused, QStringLiteral("cardName")) : nullptr;
+            return name ? name->property("text").toString() : QString();
+        };
+        // Into the grid: the first card.
+        QQuickItem *first = nullptr;
+        for (QQuickItem *name : itemsNamed(window->contentItem(), QStringLiteral("cardName")))
+            if (name->property("text").toString() == QStringLiteral("片1000"))
+                first = name;
+        QVERIFY(first);
+        for (QQuickItem *p = first; p; p = p->parentItem()) {
+            if (p->inherits("orvanta::TVFocusableState") || p->property("focusScale").isValid()) {
+                p->forceActiveFocus();
+                break;
+            }
+        }
+        QCOMPARE(focusedName(), QStringLiteral("片1000"));
+        for (int i = 0; i < 12 && focusedName() != QStringLiteral("片1024"); ++i) {
+            press(Qt::Key_Down);
+            press(Qt::Key_Right);
+        }
+        for (int i = 0; i < 6 && focusedName() != QStringLiteral("片1024"); ++i)
+            press(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("片1024"));
+        QVERIFY(grid->property("contentY").toReal() > 0);
+        QTRY_VERIFY(visibleTexts().contains("片1024"));
+
+        // The next page replaces the cards where they are.
+        QTRY_VERIFY(grid->findChildren<QPropertyAnimation *>().isEmpty());
+        const qreal scrolled = grid->property("contentY").toReal();
+        state->nextPage();
+        QTRY_COMPARE(state->isLoading(), false);
+        QTRY_VERIFY(visibleTexts().contains("第 2 / 9 页"));
+        QCOMPARE(grid->property("contentY").toReal(), scrolled);
+    }
+
+    // Thousands of sections: the sidebar builds the entries in view, and the
+    // arrow keys walk it and scroll it.
+    void thousandsOfSections()
+    {
+        server->setReply("list", FixtureServer::json(sections(10000)));
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(state->menu()->rowCount(), 10004);
+        QQuickItem *entries = findItem(window->contentItem(), QStringLiteral("sidebarEntries"));
+        QVERIFY(entries);
+        const auto entriesBuilt = [entries] {
+            return entries->property("contentItem").value<QQuickItem *>()->childItems().size();
+        };
+        QVERIFY2(entriesBuilt() > 0 && entriesBuilt() < 100, qPrintable(QString::number(entriesBuilt())));
+        findItem(window->contentItem(), QStringLiteral("sidebarEntry_0"))->forceActiveFocus();
+        for (int i = 0; i < 30; ++i)
+            press(Qt::Key_Down);
+        QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("sidebarEntry_30"));
+        QVERIFY(entries->property("contentY").toReal() > 0);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(server->requests().back().value("t"), QStringLiteral("30"));
     }
 
     // The About page shows the site's own name, version and address, and the

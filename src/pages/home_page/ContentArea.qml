@@ -1,6 +1,8 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Orvanta
+
+// Not "ComponentBehavior: Bound": Qt 6.4 refuses to build a view's header
+// and footer from a bound component ("outside its creation context").
 
 // Right of the sidebar: the About page, the error screen, the connecting
 // view, or the catalogue over the featured title's poster.
@@ -67,10 +69,13 @@ Item {
             }
         }
 
+        // Home: the featured block and at most a few dozen rows, each a list
+        // that builds its cards as they scroll into view.
         Flickable {
             id: scroller
             objectName: "contentScroller"
             anchors.fill: parent
+            visible: area.browse.selectedIndex === 0
             contentWidth: width
             contentHeight: Math.max(content.height, height + 1)
             clip: false
@@ -81,10 +86,8 @@ Item {
                 id: content
                 width: scroller.width
 
-                // Home: featured block and rows.
                 FeaturedBlock {
                     width: parent.width
-                    visible: area.browse.selectedIndex === 0
                     browse: area.browse
                     windowHeight: area.height
                 }
@@ -128,59 +131,85 @@ Item {
                         }
                     }
                 }
+                Item { width: 1; height: Theme.u(50) }
+            }
+        }
 
-                // A category: filter bar, grid and page buttons.
-                Item {
-                    width: 1
-                    height: Theme.u(40)
-                    visible: area.browse.selectedIndex !== 0
-                }
+        // A category: filter bar, grid and page buttons in one view, so that
+        // only the cards near the viewport exist.
+        GridView {
+            id: grid
+            objectName: "categoryGrid"
+            anchors.fill: parent
+            visible: area.browse.selectedIndex !== 0
+            clip: false
+            keyNavigationEnabled: false
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            // The column rule counts in units, inside 30 at each side.
+            readonly property real gridUnits: (width - Theme.u(60)) / Theme.unit
+            readonly property int columns: area.browse.gridColumns(gridUnits)
+            readonly property real tileWidth: Theme.u(area.browse.gridTileWidth(gridUnits))
+            readonly property real tileHeight: tileWidth / 0.58
+            // A cell is a tile and the gap after it, so the columns fill the
+            // width less the 30 at each side exactly.
+            cellWidth: (width - Theme.u(40)) / columns
+            cellHeight: tileHeight + Theme.u(25)
+            // The arrow keys move among tiles that exist: keep a row beyond
+            // each edge built.
+            cacheBuffer: Math.ceil(cellHeight * 1.5)
+            model: area.browse.selectedIndex !== 0 ? area.browse.videos : null
+
+            header: Column {
+                width: grid.width
+                Item { width: 1; height: Theme.u(40) }
                 FilterBar {
                     width: parent.width
-                    visible: area.browse.selectedIndex !== 0
                     browse: area.browse
                 }
-                Item {
-                    id: gridBox
-                    objectName: "categoryGrid"
-                    visible: area.browse.selectedIndex !== 0
-                    width: parent.width
-                    height: Math.max(grid.height, area.browse.emptyText.length > 0 ? Theme.u(160) : 0) + Theme.u(40)
-                    // The column rule counts in units.
-                    readonly property real gridUnits: (width - Theme.u(60)) / Theme.unit
-                    readonly property int columns: area.browse.gridColumns(gridUnits)
-                    readonly property real tileWidth: Theme.u(area.browse.gridTileWidth(gridUnits))
+                Item { width: 1; height: Theme.u(20) }
+            }
+            delegate: Item {
+                id: cell
+                required property string vodId
+                required property bool hasId
+                required property string name
+                required property string pic
+                required property string remarks
+                required property string actors
+                width: grid.cellWidth
+                height: grid.cellHeight
 
+                VideoCard {
+                    x: Theme.u(30)
+                    width: grid.tileWidth
+                    height: grid.tileHeight
+                    isLarge: true
+                    vodId: cell.vodId
+                    hasId: cell.hasId
+                    name: cell.name
+                    pic: cell.pic
+                    remarks: cell.remarks
+                    actors: cell.actors
+                    onOpen: vodId => Navigator.openDetail(vodId)
+                }
+            }
+            footer: Column {
+                width: grid.width
+                Item {
+                    width: parent.width
+                    height: area.browse.emptyText.length > 0 ? Theme.u(180) : 0
                     Text {
                         objectName: "emptyGrid"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        y: Theme.u(60)
+                        y: Theme.u(40)
                         visible: text.length > 0
                         text: area.browse.emptyText
                         color: Theme.grey
                         font.pixelSize: Theme.text(18)
                     }
-                    Grid {
-                        id: grid
-                        x: Theme.u(30)
-                        y: Theme.u(20)
-                        columns: gridBox.columns
-                        columnSpacing: Theme.u(20)
-                        rowSpacing: Theme.u(25)
-                        Repeater {
-                            model: area.browse.selectedIndex !== 0 ? area.browse.videos : null
-                            delegate: VideoCard {
-                                width: gridBox.tileWidth
-                                height: gridBox.tileWidth / 0.58
-                                isLarge: true
-                                onOpen: vodId => Navigator.openDetail(vodId)
-                            }
-                        }
-                    }
                 }
                 PageButtons {
                     width: parent.width
-                    visible: area.browse.selectedIndex !== 0
                     browse: area.browse
                 }
                 Item { width: 1; height: Theme.u(50) }

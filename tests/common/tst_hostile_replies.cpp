@@ -1,0 +1,224 @@
+#include "pages/home_page/home_page_state.h"
+#include "support/console_capture.h"
+#include "support/fixture_server.h"
+#include "support/run_task.h"
+
+#include "common/api.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace orvanta;
+using orvanta::test::ConsoleCapture;
+using orvanta::test::fixture;
+using orvanta::test::FixtureServer;
+using orvanta::test::runTask;
+
+namespace {
+
+std::string titles(int count, const std::string &extra = {})
+{
+    std::string list;
+    list.reserve(size_t(count) * 40);
+    for (int i = 0; i < count; ++i)
+        list += std::string(i ? "," : "") + R"({"vod_id":)" + std::to_string(i + 1) + R"(,"vod_name":"T)" +
+                std::to_string(i + 1) + "\"" + extra + "}";
+    return R"({"pagecount":2,"list":[)" + list + "]}";
+}
+
+std::string categories(int count)
+{
+    std::string list;
+    list.reserve(size_t(count) * 50);
+    for (int i = 0; i < count; ++i)
+        list += std::string(i ? "," : "") + R"({"type_id":)" + std::to_string(i + 1) + R"(,"type_name":"C)" +
+                std::to_string(i + 1) + R"(","type_pid":0})";
+    return R"({"class":[)" + list + "]}";
+}
+
+// Bodies kept out of the test class: moc loses its way in raw strings.
+const char *const kOne = R"({"list":[{"vod_id":1,"vod_name":"A"}],"pagecount":1})";
+const char *const kTruncated = "{\"list\":[{\"vod_id\":1,\"vod_na";
+const char *const kListObject = R"({"list":{"vod_id":1}})";
+const char *const kWrongTypes = R"({"list":[7,"x",null,{"vod_id":{"a":1},"vod_name":[1],"vod_pic":5}],"pagecount":"x"})";
+const char *const kResourcePic = R"({"list":[{"vod_id":1,"vod_pic":"qrc:/assets/images/logo.png"}]})";
+const char *const kFilePic = R"({"list":[{"vod_id":1,"vod_pic":"file:///etc/passwd"}]})";
+const char *const kObjectPic = R"({"list":[{"vod_id":1,"vod_pic":{"url":"assets/images/logo.png"}}]})";
+const char *const kQrcPicField = R"(,"vod_pic":"qrc:/x.png")";
+
+} // namespace
+
+// A catalogue server that answers badly on purpose: every row drives the real
+// client and the browse screen's state against it, and checks what the user
+// and the console see. None may crash, hang or leave the screen loading.
+class TestHostileReplies : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> server;
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<FixtureServer>();
+        Api::setBaseAddress(server->baseAddress());
+        HomePageState::setStartupTimeoutMs(20000);
+    }
+    void cleanup() { server.reset(); }
+
+    // A category page (section 1) answered with the reply.
+    void categoryPage_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("redirectToSelf");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("line");  // a console line that starts so; empty: no error line
+        QTest::addColumn<int>("shown");     // titles in the grid
+        QTest::addColumn<QString>("firstPic"); // the first card's picture address
+
+        const QByteArray one(kOne);
+        QTest::newRow("status 500") << 500 << one << false << "" << "Network Error (videolist): " << 0 << "";
+        QTest::newRow("status 404") << 404 << one << false << "" << "Network Error (videolist): " << 0 << "";
+        QTest::newRow("status 204, no body") << 204 << QByteArray() << false << "" << "" << 0 << "";
+        QTest::newRow("status 206 is not a page") << 206 << one << false << "" << "" << 0 << "";
+        QTest::newRow("redirect loop") << 302 << one << true << "" << "Network Error (videolist): " << 0 << "";
+        QTest::newRow("redirect to a local file")
+            << 302 << one << false << "file:///etc/passwd" << "Network Error (videolist): " << 0 << "";
+        QTest::newRow("redirect to a resource")
+            << 302 << one << false << "qrc:/assets/images/logo.png" << "Network Error (videolist): " << 0 << "";
+        QTest::newRow("empty body") << 200 << QByteArray() << false << "" << "" << 0 << "";
+        QTest::newRow("plain-text closed") << 200 << QByteArray("closed") << false << ""
+                                           << "JSON Decode Error: " << 0 << "";
+        QTest::newRow("truncated") << 200 << QByteArray(kTruncated) << false << ""
+                                   << "JSON Decode Error: " << 0 << "";
+        QTest::newRow("deep nesting") << 200 << QByteArray(100000, '[') << false << ""
+                                      << "JSON Decode Error: " << 0 << "";
+        QTest::newRow("a list at the top") << 200 << QByteArray("[1,2,3]") << false << "" << "" << 0 << "";
+        QTest::newRow("list is an object") << 200 << QByteArray(kListObject) << false << ""
+                                           << "" << 0 << "";
+        QTest::newRow("records of wrong types")
+            << 200 << QByteArray(kWrongTypes)
+            << false << "" << "Picture Address Refused: 5" << 4 << "";
+        QTest::newRow("picture from the program's resources")
+            << 200 << QByteArray(kResourcePic) << false
+            << "" << "Picture Address Refused: qrc:/assets/images/logo.png" << 1 << "";
+        QTest::newRow("picture from a local file")
+            << 200 << QByteArray(kFilePic) << false << ""
+            << "Picture Address Refused: file:///etc/passwd" << 1 << "";
+        QTest::newRow("picture as an object")
+            << 200 << QByteArray(kObjectPic) << false
+            << "" << "Picture Address Refused: " << 1 << "";
+        QTest::newRow("10,000 titles for a page of 25")
+            << 200 << QByteArray::fromStdString(titles(10000, kQrcPicField)) << false << ""
+            << "Home Page: Reply held 10000 titles, 25 asked for; the rest are dropped" << 25 << "";
+        QTest::newRow("large records") << 200
+                                       << QByteArray::fromStdString(titles(2000, ",\"vod_content\":\"" +
+                                                                                     std::string(4000, 'x') + "\""))
+                                       << false << ""
+                                       << "Home Page: Reply held 2000 titles, 25 asked for; the rest are dropped"
+                                       << 25 << "";
+    }
+    void categoryPage()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, redirectToSelf);
+        QFETCH(QString, location);
+        QFETCH(QString, line);
+        QFETCH(int, shown);
+        QFETCH(QString, firstPic);
+
+        server->setReply("config", FixtureServer::json(fixture("config.json")));
+        server->setReply("list", FixtureServer::json(fixture("categories.json")));
+        server->setReply("videolist", FixtureServer::json(titles(3)));
+        HomePageState state;
+        runTask(state.initDataTask());
+        QCOMPARE(state.hasError(), false);
+
+        FixtureServer::Reply hostile{status, body.toStdString(), "text/html", 0, location.toStdString()};
+        if (redirectToSelf)
+            hostile.location = (server->baseAddress() + "/api.php/provide/vod?ac=videolist&t=1").toStdString();
+        server->setReply("videolist", hostile);
+        ConsoleCapture console;
+        state.activateMenuEntry(1);
+        QTRY_COMPARE_WITH_TIMEOUT(state.isLoading(), false, 20000);
+
+        if (line.isEmpty()) {
+            QCOMPARE(console.linesStartingWith("Network Error"), QStringList());
+            QCOMPARE(console.linesStartingWith("JSON Decode Error"), QStringList());
+        } else {
+            QVERIFY2(!console.linesStartingWith(line).isEmpty(), qPrintable(console.lines().join('\n')));
+        }
+        QCOMPARE(state.videos()->count(), shown);
+        QCOMPARE(state.hasError(), false);
+        QCOMPARE(state.view(), HomePageState::LayeredView);
+        if (shown > 0)
+            QCOMPARE(state.videos()->index(0).data(VideoListModel::PicRole).toString(), firstPic);
+        // A redirect loop is followed a bounded number of times.
+        QVERIFY(server->requests("videolist").size() <= 3 + 3 + 1 + 6);
+    }
+
+    // The home section against oversized or broken replies.
+    void homeSection_data()
+    {
+        QTest::addColumn<int>("categoryCount");
+        QTest::addColumn<int>("titlesPerReply");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("firstRows");
+        QTest::addColumn<int>("rowRequests"); // requests with a "t"
+        QTest::addColumn<int>("rowTitles");
+
+        QTest::newRow("10,000 categories")
+            << 10000 << 3 << "Home Page: 10000 categories, rows for the first 20 only"
+            << QStringList{"正在热播", "最新C1", "最新C2"} << 20 << 3;
+        QTest::newRow("exactly 20 categories") << 20 << 3 << "" << QStringList{"正在热播", "最新C1", "最新C2"} << 20
+                                               << 3;
+        QTest::newRow("rows of 5,000 titles")
+            << 2 << 5000 << "Home Page: Reply held 5000 titles, 12 asked for; the rest are dropped"
+            << QStringList{"正在热播", "最新C1", "最新C2"} << 2 << 12;
+    }
+    void homeSection()
+    {
+        QFETCH(int, categoryCount);
+        QFETCH(int, titlesPerReply);
+        QFETCH(QString, line);
+        QFETCH(QStringList, firstRows);
+        QFETCH(int, rowRequests);
+        QFETCH(int, rowTitles);
+
+        server->setReply("config", FixtureServer::json(fixture("config.json")));
+        server->setReply("list", FixtureServer::json(categories(categoryCount)));
+        server->setReply("videolist", FixtureServer::json(titles(titlesPerReply)));
+        ConsoleCapture console;
+        HomePageState state;
+        runTask(state.initDataTask());
+
+        QCOMPARE(state.hasError(), false);
+        QCOMPARE(state.isLoading(), false);
+        QCOMPARE(state.menu()->rowCount(), categoryCount + 4);
+        QCOMPARE(state.homeRows()->headings().mid(0, 3), firstRows);
+        int withType = 0;
+        for (const auto &r : server->requests("videolist"))
+            withType += r.has("t") ? 1 : 0;
+        QCOMPARE(withType, rowRequests);
+        auto *row = state.homeRows()->index(1).data(HomeRowsModel::VideosRole).value<VideoListModel *>();
+        QVERIFY(row);
+        QCOMPARE(row->count(), rowTitles);
+        if (line.isEmpty())
+            QCOMPARE(console.linesStartingWith("Home Page: 20 categories"), QStringList());
+        else
+            QVERIFY2(console.lines().contains(line), qPrintable(console.lines().join('\n')));
+
+        // A section beyond the rows is still one choice away in the sidebar.
+        server->setReply("videolist", FixtureServer::json(titles(3)));
+        state.activateMenuEntry(categoryCount);
+        QTRY_COMPARE(state.isLoading(), false);
+        QCOMPARE(server->requests("videolist").back().value("t"), QString::number(categoryCount));
+        QCOMPARE(state.videos()->count(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileReplies)
+#include "tst_hostile_replies.moc"

@@ -29,7 +29,8 @@ QString textOf(const json::value &value)
         return QString::number(value.get_uint64());
     case json::kind::double_: {
         const double d = value.get_double();
-        if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
+        // The range first: converting a double beyond qint64 is undefined.
+        if (std::abs(d) < 9.0e15 && d == double(qint64(d)))
             return QString::number(qint64(d));
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
@@ -74,7 +75,7 @@ std::optional<qint64> integerOf(const json::value &value)
         return qint64(value.get_uint64());
     case json::kind::double_: {
         const double d = value.get_double();
-        if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
+        if (std::abs(d) < 9.0e15 && d == double(qint64(d)))
             return qint64(d);
         return std::nullopt;
     }

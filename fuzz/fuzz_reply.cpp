@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace orvanta;
@@ -44,6 +45,29 @@ void checkTextRules(const QString &text)
     const QString actors = actorLine(text);
     FUZZ_CHECK(actors.size() == text.size() + 2 * text.count(u','), text);
     FUZZ_CHECK(!actors.contains(u','), text);
+}
+
+// A number past a double's range decodes as infinity, which JSON cannot
+// spell: written out it must still parse, but may come back as another value.
+bool holdsNonFinite(const json::value &value)
+{
+    if (value.is_double())
+        return !std::isfinite(value.get_double());
+    if (value.is_array())
+        return std::any_of(value.get_array().begin(), value.get_array().end(), holdsNonFinite);
+    if (value.is_object())
+        return std::any_of(value.get_object().begin(), value.get_object().end(),
+                           [](const auto &m) { return holdsNonFinite(m.value()); });
+    return false;
+}
+
+// Written-out JSON parses, and back to the same value where JSON can say it.
+void checkWritten(const std::string &text, const json::value &value)
+{
+    boost::system::error_code error;
+    const json::value back = parseJson(text, error);
+    FUZZ_CHECK(!error, toQString(text));
+    FUZZ_CHECK(back == value || holdsNonFinite(value), toQString(text));
 }
 
 void checkValue(const json::value &value)
@@ -83,8 +107,7 @@ void checkValue(const json::value &value)
     case json::kind::array:
     case json::kind::object: {
         FUZZ_CHECK(!number);
-        boost::system::error_code error;
-        FUZZ_CHECK(parseJson(text, error) == value && !error, text);
+        checkWritten(toStd(text), value);
         break;
     }
     }
@@ -179,8 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (error)
         return 0;
 
-    boost::system::error_code again;
-    FUZZ_CHECK(parseJson(orvanta::serialize(reply), again) == reply && !again);
+    checkWritten(orvanta::serialize(reply), reply);
+    if (reply.is_object())
+        checkWritten(orvanta::serialize(reply.get_object()), reply);
 
     int budget = kMaxValues;
     walk(reply, budget);

@@ -40,7 +40,7 @@ QString textOf(const json::value &value)
         return {};
     case json::kind::array:
     case json::kind::object:
-        return toQString(json::serialize(value));
+        return toQString(orvanta::serialize(value));
     }
     return {};
 }
@@ -107,9 +107,57 @@ json::value parseJson(const QString &text, boost::system::error_code &error)
     return parseJson(toStd(text), error);
 }
 
+namespace {
+
+// Outside strings only a non-finite double comes out as Infinity or NaN.
+std::string spellNonFinite(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (text.substr(i).starts_with("Infinity")) {
+            out += "1e99999"; // a leading minus is already there
+            i += 7;
+        } else if (text.substr(i).starts_with("NaN")) {
+            if (!out.empty() && out.back() == '-')
+                out.pop_back();
+            out += "null";
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string finished(std::string text)
+{
+    if (text.find("Infinity") == std::string::npos && text.find("NaN") == std::string::npos)
+        return text;
+    return spellNonFinite(text);
+}
+
+} // namespace
+
 std::string serialize(const json::value &value)
 {
-    return json::serialize(value);
+    return finished(json::serialize(value));
+}
+
+std::string serialize(const json::object &object)
+{
+    return finished(json::serialize(object));
 }
 
 } // namespace orvanta

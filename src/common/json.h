@@ -40,6 +40,12 @@ const json::value *member(const json::object &object, std::string_view key);
 json::value parseJson(std::string_view text, boost::system::error_code &error);
 json::value parseJson(const QString &text, boost::system::error_code &error);
 
+// Compact JSON that parses back to the same value. Boost writes a number
+// beyond a double's range (1e400 parses as infinity) as the bare word
+// Infinity, which no parser reads; here it becomes 1e99999, which parses back
+// to infinity. Call it as orvanta::serialize: argument lookup also finds
+// Boost's own.
 std::string serialize(const json::value &value);
+std::string serialize(const json::object &object);
 
 } // namespace orvanta

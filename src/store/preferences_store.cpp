@@ -249,7 +249,7 @@ public:
     {
         if (!m_writable)
             return false;
-        const std::string text = json::serialize(m_contents);
+        const std::string text = orvanta::serialize(m_contents);
         QString error;
         if (!QDir().mkpath(m_folder)) {
             error = QStringLiteral("cannot create the folder");

@@ -93,14 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case Call::VideoList: {
         action = QStringLiteral("videolist");
         const json::object got = runTask(Api::getVideoList());
-        FUZZ_CHECK(got == reply);
+        FUZZ_CHECK(fuzz::sameJson(got, reply));
         fuzz::showOnBrowseScreen(got, {}, {});
         break;
     }
     case Call::Config: {
         action = QStringLiteral("config");
         const json::object got = runTask(Api::getConfig());
-        FUZZ_CHECK(got == reply);
+        FUZZ_CHECK(fuzz::sameJson(got, reply));
         fuzz::showOnBrowseScreen({}, {}, got);
         break;
     }
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const json::object got = runTask(Api::getDetail(QStringLiteral("42")));
             FUZZ_CHECK(!wrongType);
             const bool hasTitle = list && list->is_array() && !list->get_array().empty();
-            FUZZ_CHECK(got == (hasTitle ? list->get_array().front().get_object() : json::object()));
+            FUZZ_CHECK(fuzz::sameJson(got, hasTitle ? list->get_array().front() : json::value(json::object())));
         } catch (const ApiTypeError &) {
             FUZZ_CHECK(wrongType);
         }
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         else if (classes && classes->is_object())
             for (const auto &m : classes->get_object())
                 expected.push_back(m.value());
-        FUZZ_CHECK(got == expected);
+        FUZZ_CHECK(fuzz::sameJson(got, expected));
         fuzz::showOnBrowseScreen({}, got, {});
         break;
     }

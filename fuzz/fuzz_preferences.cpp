@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (isOurs(m.key()))
                 continue;
             const json::value *now = after.if_contains(m.key());
-            FUZZ_CHECK(now && *now == m.value(), toQString(m.key()));
+            FUZZ_CHECK(now && fuzz::sameJson(m.value(), *now), toQString(m.key()));
             keptOrder.push_back(m.key());
         }
         std::vector<std::string_view> afterOrder;
@@ -201,12 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A second run of the program reads back what the first one left.
     store = runTask(PreferencesStore::open());
     checkOurReads(*store);
-    if (usable) {
-        for (const auto &m : before.get_object())
-            if (m.key().starts_with(PreferencesStore::kKeyPrefix) && !isOurs(m.key()))
-                checkReads(*store, toQString(m.key().substr(std::string_view(PreferencesStore::kKeyPrefix).size())),
-                           m.value());
-    }
+    for (const auto &m : after)
+        if (m.key().starts_with(PreferencesStore::kKeyPrefix) && !isOurs(m.key()))
+            checkReads(*store, toQString(m.key().substr(std::string_view(PreferencesStore::kKeyPrefix).size())),
+                       m.value());
     PreferencesStore::closeShared();
     FUZZ_CHECK(asideFiles(dir).size() == aside.size());
     PreferencesStore::setFolder({});

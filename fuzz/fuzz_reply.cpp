@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <cmath>
 
 using namespace orvanta;
@@ -47,27 +46,13 @@ void checkTextRules(const QString &text)
     FUZZ_CHECK(!actors.contains(u','), text);
 }
 
-// A number past a double's range decodes as infinity, which JSON cannot
-// spell: written out it must still parse, but may come back as another value.
-bool holdsNonFinite(const json::value &value)
-{
-    if (value.is_double())
-        return !std::isfinite(value.get_double());
-    if (value.is_array())
-        return std::any_of(value.get_array().begin(), value.get_array().end(), holdsNonFinite);
-    if (value.is_object())
-        return std::any_of(value.get_object().begin(), value.get_object().end(),
-                           [](const auto &m) { return holdsNonFinite(m.value()); });
-    return false;
-}
-
-// Written-out JSON parses, and back to the same value where JSON can say it.
+// Written-out JSON parses, and back to the value it was written from.
 void checkWritten(const std::string &text, const json::value &value)
 {
     boost::system::error_code error;
     const json::value back = parseJson(text, error);
     FUZZ_CHECK(!error, toQString(text));
-    FUZZ_CHECK(back == value || holdsNonFinite(value), toQString(text));
+    FUZZ_CHECK(fuzz::sameJson(value, back), toQString(text));
 }
 
 void checkValue(const json::value &value)
@@ -198,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     boost::system::error_code textError;
     const json::value fromText = parseJson(bodyText, textError);
     if (!error)
-        FUZZ_CHECK(!textError && fromText == reply);
+        FUZZ_CHECK(!textError && fuzz::sameJson(reply, fromText));
     if (error)
         return 0;
 

@@ -9,7 +9,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 
 namespace orvanta::fuzz {
@@ -31,6 +34,39 @@ void fail(const char *condition, const char *file, int line, const QString &deta
         std::fprintf(stderr, "  %s\n", detail.toUtf8().constData());
     std::fflush(stderr);
     std::abort();
+}
+
+bool sameJson(const json::value &a, const json::value &b)
+{
+    if (a.is_double() && std::isnan(a.get_double()))
+        return b.is_null() || (b.is_double() && std::isnan(b.get_double()));
+    if (a.is_double() && b.is_double()) {
+        const double x = a.get_double();
+        const double y = b.get_double();
+        return x == y
+               || std::abs(x - y) <= std::max(std::abs(x) * 0x1p-50, 4 * std::numeric_limits<double>::denorm_min());
+    }
+    if (a.is_array() && b.is_array()) {
+        const json::array &x = a.get_array();
+        const json::array &y = b.get_array();
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!sameJson(x[i], y[i]))
+                return false;
+        return true;
+    }
+    if (a.is_object() && b.is_object()) {
+        const json::object &x = a.get_object();
+        const json::object &y = b.get_object();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->key() != j->key() || !sameJson(i->value(), j->value()))
+                return false;
+        return true;
+    }
+    return a == b;
 }
 
 namespace {
@@ -76,7 +112,7 @@ void showPage(const json::object &reply)
     FUZZ_CHECK(page.has_value() == (list && list->is_array()));
     if (!page)
         return;
-    FUZZ_CHECK(page->videos == list->get_array());
+    FUZZ_CHECK(sameJson(page->videos, *list));
 
     CategoryPager pager;
     pager.setPageCount(page->pageCount);

@@ -38,8 +38,10 @@ void fail(const char *condition, const char *file, int line, const QString &deta
 
 bool sameJson(const json::value &a, const json::value &b)
 {
-    if (a.is_double() && std::isnan(a.get_double()))
-        return b.is_null() || (b.is_double() && std::isnan(b.get_double()));
+    // JSON cannot spell these; null is a fair way to write them.
+    if (a.is_double() && !std::isfinite(a.get_double()))
+        return b.is_null() || (b.is_double() && (std::isnan(a.get_double()) ? std::isnan(b.get_double())
+                                                                               : a.get_double() == b.get_double()));
     if (a.is_double() && b.is_double()) {
         const double x = a.get_double();
         const double y = b.get_double();

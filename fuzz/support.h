@@ -23,9 +23,9 @@ inline std::string_view bytesOf(const std::uint8_t *data, std::size_t size)
 }
 
 // Equal, or as equal as Boost.JSON 1.81 can read numbers: a fraction may
-// come back one or two units off in its last place, a number past a double's
-// range as infinity, and a zero with a huge exponent (0e800) reads as NaN,
-// which is written out as null.
+// come back one or two units off in its last place; a number past a
+// double's range reads as infinity and a zero with a huge exponent (0e800)
+// as NaN, and either may be written out as null.
 bool sameJson(const json::value &a, const json::value &b);
 
 // Everything the browse screen makes of catalogue replies without a window:

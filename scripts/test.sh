@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test (unit, QML and whole-program checks),
 # then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs the unit tests there; any sanitizer report fails the run.
+# runs the unit tests there; any sanitizer report fails the run. Last, each
+# fuzz target runs for 30 s from its seed corpus.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -22,3 +23,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build/asan -L unit --output-on-failure --timeout 900 "$@"
+
+# Short fuzz runs: a regression in decoding or in the store shows here.
+"$here/fuzz.sh" 30

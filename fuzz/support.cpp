@@ -1,0 +1,197 @@
+#include "support.h"
+
+#include "common/category_pager.h"
+#include "common/filter_options.h"
+#include "common/records.h"
+#include "common/site_config.h"
+#include "common/video_list_model.h"
+#include "pages/home_page/home_page_models.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <cstdlib>
+
+namespace orvanta::fuzz {
+
+void initApplication()
+{
+    // QCoreApplication keeps a reference to argc: it must outlive the object.
+    static int argc = 1;
+    static char name[] = "orvanta_fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    Q_UNUSED(app);
+}
+
+void fail(const char *condition, const char *file, int line, const QString &detail)
+{
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
+    if (!detail.isEmpty())
+        std::fprintf(stderr, "  %s\n", detail.toUtf8().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+bool sameJson(const json::value &a, const json::value &b)
+{
+    // JSON cannot spell these; null is a fair way to write them.
+    if (a.is_double() && !std::isfinite(a.get_double()))
+        return b.is_null() || (b.is_double() && (std::isnan(a.get_double()) ? std::isnan(b.get_double())
+                                                                               : a.get_double() == b.get_double()));
+    if (a.is_double() && b.is_double()) {
+        const double x = a.get_double();
+        const double y = b.get_double();
+        return x == y
+               || std::abs(x - y) <= std::max(std::abs(x) * 0x1p-50, 4 * std::numeric_limits<double>::denorm_min());
+    }
+    if (a.is_array() && b.is_array()) {
+        const json::array &x = a.get_array();
+        const json::array &y = b.get_array();
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!sameJson(x[i], y[i]))
+                return false;
+        return true;
+    }
+    if (a.is_object() && b.is_object()) {
+        const json::object &x = a.get_object();
+        const json::object &y = b.get_object();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->key() != j->key() || !sameJson(i->value(), j->value()))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+namespace {
+
+// Enough sections to reach every shape of filter bar without making one
+// input cost seconds.
+constexpr qsizetype kMaxSections = 16;
+
+template <typename Model>
+void readEveryRole(const Model &model)
+{
+    const QList<int> roles = model.roleNames().keys();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int role : roles)
+            model.data(model.index(row), role);
+}
+
+void showCards(const json::array &videos)
+{
+    VideoListModel model;
+    model.setVideos(videos);
+    FUZZ_CHECK(model.rowCount() == int(videos.size()));
+    FUZZ_CHECK(model.count() == model.rowCount());
+    readEveryRole(model);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        const json::value &value = videos[size_t(row)];
+        static const json::object empty;
+        const json::object &video = value.is_object() ? value.get_object() : empty;
+        FUZZ_CHECK(model.data(index, VideoListModel::VodIdRole).toString() == videoIdOf(video));
+        FUZZ_CHECK(model.data(index, VideoListModel::NameRole).toString() == textOf(video, "vod_name"));
+        const json::value *id = member(video, "vod_id");
+        FUZZ_CHECK(model.data(index, VideoListModel::HasIdRole).toBool() == (id && !id->is_null()));
+        const QString actors = model.data(index, VideoListModel::ActorsRole).toString();
+        FUZZ_CHECK(!actors.contains(QLatin1Char(',')), actors);
+    }
+}
+
+void showPage(const json::object &reply)
+{
+    const std::optional<CategoryPager::Page> page = CategoryPager::readReply(reply);
+    const json::value *list = member(reply, "list");
+    FUZZ_CHECK(page.has_value() == (list && list->is_array()));
+    if (!page)
+        return;
+    FUZZ_CHECK(sameJson(page->videos, *list));
+
+    CategoryPager pager;
+    pager.setPageCount(page->pageCount);
+    const bool canGoOn = pager.hasNext();
+    FUZZ_CHECK(pager.next() == canGoOn);
+    FUZZ_CHECK(pager.page() >= 1);
+    pager.text();
+    showCards(page->videos);
+
+    HomeRowsModel rows;
+    rows.setRows({{QStringLiteral("正在热播"), page->videos}, {QStringLiteral("最新电影"), page->videos}});
+    FUZZ_CHECK(rows.rowCount() == 2);
+    readEveryRole(rows);
+    const auto *cards = qobject_cast<VideoListModel *>(
+        rows.data(rows.index(1), HomeRowsModel::VideosRole).value<QObject *>());
+    FUZZ_CHECK(cards && cards->rowCount() == int(page->videos.size()));
+    rows.setRows({});
+    FUZZ_CHECK(rows.rowCount() == 0);
+}
+
+bool isTopLevel(const json::value &category)
+{
+    if (!category.is_object())
+        return false;
+    const QString pid = textOf(category.get_object(), "type_pid");
+    return pid.isEmpty() || pid == QLatin1String("0");
+}
+
+void showSidebarAndFilters(const json::array &categories, const json::object &configReply)
+{
+    const QList<json::object> entries = MenuModel::entriesFor(categories);
+    qsizetype topLevel = 0;
+    for (const json::value &category : categories)
+        topLevel += isTopLevel(category) ? 1 : 0;
+    // "首页" first and the three fixed entries last, whatever the service sent.
+    FUZZ_CHECK(entries.size() == topLevel + 4);
+    FUZZ_CHECK(textOf(entries.front(), "type_name") == QStringLiteral("首页"));
+    FUZZ_CHECK(textOf(entries[entries.size() - 3], "type_name") == QStringLiteral("搜索"));
+    FUZZ_CHECK(textOf(entries[entries.size() - 2], "type_name") == QStringLiteral("历史"));
+    FUZZ_CHECK(textOf(entries.back(), "type_name") == QStringLiteral("关于"));
+    for (const json::object &entry : entries)
+        FUZZ_CHECK(!textOf(entry, "icon").isEmpty());
+
+    MenuModel menu;
+    menu.setItems(entries);
+    readEveryRole(menu);
+
+    const SiteConfig config = SiteConfig::fromReply(configReply);
+    FilterOptions options;
+    options.afterConfigLoad(config.areaNames(), 2025);
+    FUZZ_CHECK(!options.areas.isEmpty());
+    FilterSelection selection;
+    for (qsizetype i = 0; i < entries.size() && i < kMaxSections; ++i) {
+        const QString sectionId = textOf(entries[i], "type_id");
+        selection.set(QStringLiteral("type"), sectionId);
+        const QList<FilterRow> rows = filterRowsFor(categories, sectionId, options, selection);
+        FUZZ_CHECK(!rows.isEmpty() && rows.back().key == QLatin1String("order"));
+        for (const FilterRow &row : rows) {
+            FUZZ_CHECK(!row.choices.isEmpty());
+            FUZZ_CHECK(row.choices.front() == (FilterChoice{QStringLiteral("全部"), QString()}));
+            for (qsizetype c = 1; c < row.choices.size(); ++c)
+                FUZZ_CHECK(!row.choices[c].label.isEmpty(), row.key);
+        }
+        FilterRowsModel model;
+        model.setRows(rows);
+        model.setRows(rows); // the same shape again only moves the marks
+        FUZZ_CHECK(model.rowCount() == int(rows.size()));
+        readEveryRole(model);
+    }
+}
+
+} // namespace
+
+void showOnBrowseScreen(const json::object &videoList, const json::array &categories, const json::object &configReply)
+{
+    showPage(videoList);
+    showSidebarAndFilters(categories, configReply);
+}
+
+} // namespace orvanta::fuzz

@@ -44,8 +44,11 @@ for target in "${targets[@]}"; do
     fi
 done
 
+passed=$((${#targets[@]} - ${#failed[@]}))
 if ((${#failed[@]})); then
     echo "fuzz: ${#failed[@]} of ${#targets[@]} targets failed: ${failed[*]}"
+    echo "fuzz: $passed passed, ${#failed[@]} failed"
     exit 1
 fi
 echo "fuzz: all ${#targets[@]} targets ran $seconds s without a finding"
+echo "fuzz: $passed passed, 0 failed"

@@ -7,7 +7,7 @@ namespace orvanta {
 namespace {
 
 // Marks move in place: only the two rows that change are told.
-void moveMark(QAbstractListModel &model, int &current, int index, int count, int role)
+void moveMark(ListModelBase &model, int &current, int index, int count, int role)
 {
     if (index == current)
         return;
@@ -27,7 +27,7 @@ int PlayerSourcesModel::rowCount(const QModelIndex &parent) const
 
 QVariant PlayerSourcesModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     switch (role) {
     case LabelRole:
@@ -46,12 +46,8 @@ QHash<int, QByteArray> PlayerSourcesModel::roleNames() const
 
 void PlayerSourcesModel::setCount(int count)
 {
-    if (count == m_count)
-        return;
-    beginResetModel();
-    m_count = count;
-    endResetModel();
-    emit countChanged();
+    if (count != m_count)
+        reset([&] { m_count = count; });
 }
 
 void PlayerSourcesModel::setCurrent(int index)
@@ -71,7 +67,7 @@ int PlayerEpisodesModel::rowCount(const QModelIndex &parent) const
 
 QVariant PlayerEpisodesModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const Episode &episode = m_episodes[index.row()];
     switch (role) {
@@ -93,13 +89,10 @@ QHash<int, QByteArray> PlayerEpisodesModel::roleNames() const
 
 void PlayerEpisodesModel::setEpisodes(QList<Episode> episodes, int current)
 {
-    const bool countChanges = episodes.size() != m_episodes.size();
-    beginResetModel();
-    m_episodes = std::move(episodes);
-    m_current = current;
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
+    reset([&] {
+        m_episodes = std::move(episodes);
+        m_current = current;
+    });
 }
 
 void PlayerEpisodesModel::setCurrent(int index)

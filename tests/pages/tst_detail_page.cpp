@@ -414,8 +414,8 @@ private slots:
         focusNamed(QStringLiteral("playButton"));
         press(Qt::Key_Return);
         QTRY_COMPARE(top()->objectName(), QStringLiteral("videoPage"));
-        QCOMPARE(textIn(top(), QStringLiteral("sourceIndexText")), QStringLiteral("sourceIndex: 0"));
-        QCOMPARE(textIn(top(), QStringLiteral("episodeIndexText")), QStringLiteral("episodeIndex: 0"));
+        QCOMPARE(top()->property("sourceIndex").toInt(), 0);
+        QCOMPARE(top()->property("episodeIndex").toInt(), 0);
     }
 
     // Steps: "tile name" gives that tile the focus, a key name presses it.
@@ -456,10 +456,9 @@ private slots:
         }
         QTRY_VERIFY(settled());
         QCOMPARE(top()->objectName(), QStringLiteral("videoPage"));
-        QCOMPARE(textIn(top(), QStringLiteral("videoIdText")), QStringLiteral("videoId: 42"));
-        QCOMPARE(textIn(top(), QStringLiteral("sourceIndexText")), QStringLiteral("sourceIndex: %1").arg(sourceIndex));
-        QCOMPARE(textIn(top(), QStringLiteral("episodeIndexText")),
-                 QStringLiteral("episodeIndex: %1").arg(episodeIndex));
+        QCOMPARE(top()->property("videoId").toString(), QStringLiteral("42"));
+        QCOMPARE(top()->property("sourceIndex").toInt(), sourceIndex);
+        QCOMPARE(top()->property("episodeIndex").toInt(), episodeIndex);
     }
 
     void choosingASourceKeepsTheFocusOnItsTab()
@@ -504,7 +503,7 @@ private slots:
         QVERIFY(grid->property("contentY").toReal() > 0);
         press(Qt::Key_Return);
         QTRY_VERIFY(settled());
-        QCOMPARE(textIn(top(), QStringLiteral("episodeIndexText")), QStringLiteral("episodeIndex: %1").arg(expected));
+        QCOMPARE(top()->property("episodeIndex").toInt(), expected);
     }
 
     void loadingThenFailure_data()

@@ -3,6 +3,7 @@
 #include "common/api.h"
 #include "common/console.h"
 #include "common/display_text.h"
+#include "common/site_config.h"
 #include "platform/platform.h"
 #include "store/persisted_keys.h"
 #include "store/preferences_store.h"
@@ -191,28 +192,23 @@ QCoro::Task<> VideoPageState::fetchDetail()
 QCoro::Task<> VideoPageState::fetchAnnouncement()
 {
     QPointer<VideoPageState> self(this);
-    const json::object reply = co_await Api::getConfig();
+    const SiteConfig config = SiteConfig::fromReply(co_await Api::getConfig());
     if (!self || m_disposed)
         co_return;
-    const json::value *data = member(reply, "data");
-    if (!data || data->is_null())
+    // A failed request or a deployment without "data" shows no strip.
+    if (config.data() == SiteConfig::Data::Absent || config.data() == SiteConfig::Data::Null)
         co_return;
-    try {
-        if (!data->is_object())
-            throw std::runtime_error("\"data\" is not an object");
-        const json::value *notice = member(data->get_object(), "app_notice");
-        QString text;
-        if (notice && !notice->is_null()) {
-            if (!notice->is_string())
-                throw std::runtime_error("\"app_notice\" is not a text");
-            text = toQString(notice->get_string());
-        }
-        if (text != m_appNotice) {
-            m_appNotice = text;
-            emit appNoticeChanged();
-        }
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Fetch Announcement Error: ") + QString::fromUtf8(e.what()));
+    const SiteConfigValue notice = config.appNotice();
+    if (config.data() != SiteConfig::Data::Object || !(notice.isMissing() || notice.isText())) {
+        console::line(QStringLiteral("Fetch Announcement Error: ") +
+                      (config.data() != SiteConfig::Data::Object ? QStringLiteral("\"data\" is not an object")
+                                                                  : QStringLiteral("\"app_notice\" is not a text")));
+        co_return;
+    }
+    const QString text = notice.textOr();
+    if (text != m_appNotice) {
+        m_appNotice = text;
+        emit appNoticeChanged();
     }
 }
 

@@ -109,12 +109,17 @@ void showCards(const json::array &videos)
 
 void showPage(const json::object &reply)
 {
-    const std::optional<CategoryPager::Page> page = CategoryPager::readReply(reply);
+    constexpr int kAsked = 25;
+    const std::optional<CategoryPager::Page> page = CategoryPager::readReply(reply, kAsked);
     const json::value *list = member(reply, "list");
     FUZZ_CHECK(page.has_value() == (list && list->is_array()));
     if (!page)
         return;
-    FUZZ_CHECK(sameJson(page->videos, *list));
+    // At most the titles asked for, the first ones as sent.
+    if (list->get_array().size() <= size_t(kAsked))
+        FUZZ_CHECK(sameJson(page->videos, *list));
+    else
+        FUZZ_CHECK(page->videos.size() == size_t(kAsked));
 
     CategoryPager pager;
     pager.setPageCount(page->pageCount);

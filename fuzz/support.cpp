@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "common/display_text.h"
+
 #include "common/category_pager.h"
 #include "common/filter_options.h"
 #include "common/records.h"
@@ -99,11 +101,12 @@ void showCards(const json::array &videos)
         static const json::object empty;
         const json::object &video = value.is_object() ? value.get_object() : empty;
         FUZZ_CHECK(model.data(index, VideoListModel::VodIdRole).toString() == videoIdOf(video));
-        FUZZ_CHECK(model.data(index, VideoListModel::NameRole).toString() == textOf(video, "vod_name"));
+        // Texts are shown with their character references decoded.
+        FUZZ_CHECK(model.data(index, VideoListModel::NameRole).toString() == displayText(video, "vod_name"));
         const json::value *id = member(video, "vod_id");
         FUZZ_CHECK(model.data(index, VideoListModel::HasIdRole).toBool() == (id && !id->is_null()));
         const QString actors = model.data(index, VideoListModel::ActorsRole).toString();
-        FUZZ_CHECK(!actors.contains(QLatin1Char(',')), actors);
+        FUZZ_CHECK(actors == displayText(actorLine(textOf(video, "vod_actor"))), actors);
     }
 }
 

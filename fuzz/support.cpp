@@ -1,8 +1,7 @@
 #include "support.h"
 
-#include "common/display_text.h"
-
 #include "common/category_pager.h"
+#include "common/display_text.h"
 #include "common/filter_options.h"
 #include "common/records.h"
 #include "common/site_config.h"

@@ -145,7 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The console says what happened, once: the request, then a network
     // error for a failed status or a decode error for a body that is no JSON.
-    const QStringList lines = takeLines();
+    // Cards refusing a picture address say so too; that is the cards' business.
+    QStringList lines = takeLines();
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("Picture Address Refused: ")); });
     const bool failedStatus = status < 200 || status > 299;
     FUZZ_CHECK(lines.value(0) == QStringLiteral("Requesting API: ") + action, lines.join(u'\n'));
     FUZZ_CHECK(countStarting(lines, QStringLiteral("Network Error (") + action + QStringLiteral("): "))

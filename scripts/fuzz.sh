@@ -6,6 +6,9 @@
 # in build/fuzz/artifacts/<target>/.
 #
 #   scripts/fuzz.sh [seconds] [target ...]
+#
+# FUZZ_SEED fixes libFuzzer's seed (the test run uses 1 so CI sees the same
+# inputs each time); unset or 0 takes a fresh one for exploring.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -36,7 +39,7 @@ for target in "${targets[@]}"; do
     echo "== $target: $seconds s"
     # stdout is closed: the program's console lines would flood the log.
     if ! "build/fuzz/fuzz/$target" "$corpus" \
-        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=60 \
+        -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -rss_limit_mb=2048 -timeout=60 \
         -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$artifacts/"; then
         echo "== $target FAILED; the input is in $artifacts/"
         echo "   reproduce: build/fuzz/fuzz/$target $artifacts/<file>"

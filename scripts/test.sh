@@ -30,4 +30,4 @@ ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" xvfb-run -a -s "-sc
     ctest --test-dir build/asan -R '^tst_media_engine$' --output-on-failure --timeout 900 "$@"
 
 # Short fuzz runs: a regression in decoding or in the store shows here.
-"$here/fuzz.sh" 30
+FUZZ_SEED=1 "$here/fuzz.sh" 30

@@ -44,6 +44,9 @@ bool isWebMediaAddress(const QString &link)
 
 VideoPageState::VideoPageState(QObject *parent) : QObject(parent), m_statusText(kWaiting)
 {
+    // A child, so a test can read how long the bar has left.
+    m_hideTimer.setParent(this);
+    m_hideTimer.setObjectName(QStringLiteral("hideTimer"));
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(kHideDelayMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &VideoPageState::hideControls);

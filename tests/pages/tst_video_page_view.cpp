@@ -1,0 +1,219 @@
+#include "app/navigator.h"
+#include "app/startup.h"
+#include "common/api.h"
+#include "media/media_engine.h"
+#include "pages/video_page/video_page_state.h"
+#include "store/preferences_store.h"
+#include "support/fake_media_engine.h"
+#include "support/fixture_server.h"
+#include "support/screen_reader.h"
+#include "widgets/focus_navigator.h"
+
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace orvanta;
+using orvanta::test::FakeMediaEngine;
+using orvanta::test::FixtureServer;
+using orvanta::test::findItem;
+using orvanta::test::shown;
+
+namespace {
+
+// A title with as many sources as names, two episodes each.
+std::string titleWithSources(const QStringList &names)
+{
+    QStringList lists;
+    for (int i = 0; i < names.size(); ++i)
+        lists << QStringLiteral("第1集$http://v.test/%1/1.mp4#第2集$http://v.test/%1/2.mp4").arg(i);
+    const QString record = QStringLiteral(R"({"vod_id":42,"vod_name":"测试影片","vod_play_from":"%1","vod_play_url":"%2"})")
+                               .arg(names.join(QStringLiteral("$$$")), lists.join(QStringLiteral("$$$")));
+    return R"({"code":1,"list":[)" + record.toStdString() + "]}";
+}
+
+} // namespace
+
+// The player screen in the real window, with a fake engine: what keys do to
+// the bar and to playback, and what the side panel shows.
+class TestVideoPageView : public QObject
+{
+    Q_OBJECT
+
+    FixtureServer m_server;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQmlApplicationEngine> m_qml;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_screens = nullptr;
+    QPointer<FakeMediaEngine> m_engine;
+
+    QQuickItem *top() const { return m_screens->property("currentItem").value<QQuickItem *>(); }
+    int depth() const { return m_screens->property("depth").toInt(); }
+    bool settled() const { return !m_screens->property("busy").toBool(); }
+    VideoPageState *state() const
+    {
+        QQuickItem *page = top();
+        return page ? page->findChild<VideoPageState *>(QStringLiteral("playerState")) : nullptr;
+    }
+    QTimer *hideTimer() const { return state() ? state()->findChild<QTimer *>(QStringLiteral("hideTimer")) : nullptr; }
+    int toggleCount() const { return m_engine ? int(m_engine->calls().count(QStringLiteral("togglePause"))) : -1; }
+
+    // Opens the player on the title's first episode and waits until it plays.
+    bool openPlayer()
+    {
+        if (!Navigator::instance()->openPlayer(QStringLiteral("42"), 0, 0))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                return top() && top()->objectName() == QLatin1String("videoPage") && settled() && state()
+                       && !state()->isLoading() && m_engine && !m_engine->calls().filter(QStringLiteral("open ")).isEmpty();
+            },
+            10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        store::PreferencesStore::setFolder(m_dir.path());
+        Api::setBaseAddress(m_server.baseAddress());
+        m_server.setReply("config", FixtureServer::json(R"({"code":1,"data":{"app_name":"测试站"}})"));
+        m_server.setReply("list", FixtureServer::json(R"({"code":1,"class":[{"type_id":1,"type_name":"电影","type_pid":0}]})"));
+        m_server.setReply("videolist", FixtureServer::json(R"({"code":1,"pagecount":1,"list":[]})"));
+        m_server.setReply("detail", FixtureServer::json(titleWithSources({QStringLiteral("a"), QStringLiteral("b")})));
+        media::setEngineFactory([this] {
+            auto engine = std::make_unique<FakeMediaEngine>();
+            engine->setAutoComplete(true);
+            m_engine = engine.get();
+            return engine;
+        });
+
+        m_qml = std::make_unique<QQmlApplicationEngine>();
+        app::prepareEngine(*m_qml);
+        m_qml->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
+        QVERIFY(!m_qml->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_qml->rootObjects().first());
+        QVERIFY(m_window);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        m_screens = m_window->findChild<QQuickItem *>(QStringLiteral("screens"));
+        QVERIFY(m_screens);
+    }
+
+    void cleanupTestCase()
+    {
+        m_qml.reset();
+        media::setEngineFactory({});
+    }
+
+    void cleanup()
+    {
+        while (depth() > 1)
+            Navigator::instance()->back();
+        QTRY_VERIFY(settled());
+    }
+
+    // Every key event that reaches the player area starts the bar's three
+    // seconds again; only a first press of Enter or Select plays or pauses,
+    // and the rest still moves the focus.
+    void keysKeepTheBarUpAndOnlyEnterToggles_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("release"); // a release, else a press
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<int>("toggles");
+        QTest::addColumn<bool>("focusMoves");
+        QTest::newRow("Enter press") << int(Qt::Key_Return) << false << false << 1 << false;
+        QTest::newRow("keypad Enter press") << int(Qt::Key_Enter) << false << false << 1 << false;
+        QTest::newRow("Select press") << int(Qt::Key_Select) << false << false << 1 << false;
+        QTest::newRow("Enter held: repeats") << int(Qt::Key_Return) << false << true << 0 << false;
+        QTest::newRow("Enter release") << int(Qt::Key_Return) << true << false << 0 << false;
+        QTest::newRow("Left press moves to the panel") << int(Qt::Key_Left) << false << false << 0 << true;
+        QTest::newRow("Down release") << int(Qt::Key_Down) << true << false << 0 << false;
+        QTest::newRow("a letter") << int(Qt::Key_Q) << false << false << 0 << false;
+    }
+    void keysKeepTheBarUpAndOnlyEnterToggles()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, release);
+        QFETCH(bool, repeat);
+        QFETCH(int, toggles);
+        QFETCH(bool, focusMoves);
+
+        QVERIFY(openPlayer());
+        QQuickItem *tile = findItem(top(), QStringLiteral("playerAreaTile"));
+        QVERIFY(tile);
+        QVERIFY(FocusNavigator::instance()->focusTile(tile));
+        QTRY_VERIFY(tile->hasActiveFocus());
+        QTimer *timer = hideTimer();
+        QVERIFY(timer);
+        QTest::qWait(1000);
+        QVERIFY(timer->isActive() && timer->remainingTime() < 2500);
+        const int before = toggleCount();
+
+        QTest::simulateEvent(m_window, !release, key, Qt::NoModifier, QString(), repeat);
+
+        QVERIFY(timer->isActive());
+        QVERIFY2(timer->remainingTime() > 2500, qPrintable(QString::number(timer->remainingTime())));
+        QVERIFY(state()->showControls());
+        QTest::qWait(50);
+        QCOMPARE(toggleCount() - before, toggles);
+        QCOMPARE(!tile->hasActiveFocus(), focusMoves);
+    }
+
+    // The bar goes after three quiet seconds and comes back with any key.
+    void barHidesWhenQuiet()
+    {
+        QVERIFY(openPlayer());
+        QQuickItem *bar = findItem(top(), QStringLiteral("remoteProgressBar"));
+        QVERIFY(bar);
+        QVERIFY(state()->showControls());
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->showControls(), 5000);
+        QTRY_COMPARE(bar->opacity(), 0.0);
+        QTest::keyClick(m_window, Qt::Key_Left);
+        QVERIFY(state()->showControls());
+        QTRY_COMPARE(bar->opacity(), 1.0);
+    }
+
+    // The chips name the first source 主线路 and the rest by number.
+    void sourceChips_data()
+    {
+        QTest::addColumn<QStringList>("from");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("one source") << QStringList{"m3u8"} << QStringList{"主线路"};
+        QTest::newRow("four sources") << QStringList{"a", "b", "c", "d"}
+                                      << QStringList{"主线路", "线路2", "线路3", "线路4"};
+    }
+    void sourceChips()
+    {
+        QFETCH(QStringList, from);
+        QFETCH(QStringList, labels);
+        m_server.setReply("detail", FixtureServer::json(titleWithSources(from)));
+        QVERIFY(openPlayer());
+        QStringList shownLabels;
+        for (int i = 0;; ++i) {
+            QQuickItem *chip = findItem(top(), QStringLiteral("sourceChip%1").arg(i));
+            if (!chip)
+                break;
+            QVERIFY(shown(chip));
+            const QStringList texts = test::visibleTexts(chip);
+            QCOMPARE(texts.size(), 1);
+            shownLabels << texts.first();
+        }
+        QCOMPARE(shownLabels, labels);
+        // Nothing is focused when the screen opens.
+        QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY(!focused || !focused->inherits("orvanta::TVFocusableState"));
+    }
+};
+
+QTEST_MAIN(TestVideoPageView)
+#include "tst_video_page_view.moc"

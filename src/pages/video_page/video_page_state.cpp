@@ -307,8 +307,10 @@ QCoro::Task<> VideoPageState::initVideoPlayer(QString link, quint64 generation)
         const qint64 resumeAt = co_await store::loadProgress(key);
         if (!current())
             co_return;
-        if (resumeAt > 0)
+        if (resumeAt > 0) {
+            console::line(QStringLiteral("Resuming at %1 s").arg(resumeAt));
             m_player->seek(double(resumeAt));
+        }
 
         disconnect(m_positionSubscription);
         m_positionSubscription = connect(m_player.get(), &media::MediaEngine::positionChanged, this,

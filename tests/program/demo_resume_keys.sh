@@ -64,9 +64,7 @@ wait_for_pictures resumed
 press Escape Escape
 
 # A new run reads the same file.
-kill "$ORVANTA_PID"
-wait "$ORVANTA_PID" 2>/dev/null
-ORVANTA_PID="" ORVANTA_WINDOW=""
+stop_orvanta
 : >"$ORVANTA_OUT"
 start_orvanta "$1"
 dismiss_update_dialog

@@ -26,10 +26,31 @@ session_begin() {
     trap session_end EXIT
 }
 
+# Asks a process to end and waits for it; one that has not ended after ten
+# seconds (a server still draining a player's connection) is killed.
+stop_process() {
+    local pid=$1 i
+    kill "$pid" 2>/dev/null || return 0
+    for i in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill -0 "$pid" 2>/dev/null && echo "note: process $pid did not end within 10 s of TERM; killed"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+# Ends the program, so that a check can start it again on the same home.
+stop_orvanta() {
+    [[ -n $ORVANTA_PID ]] && stop_process "$ORVANTA_PID"
+    ORVANTA_PID="" ORVANTA_WINDOW=""
+}
+
 session_end() {
     local status=$?
-    [[ -n $ORVANTA_PID ]] && kill "$ORVANTA_PID" 2>/dev/null && wait "$ORVANTA_PID" 2>/dev/null
-    [[ -n $DEMO_PID ]] && kill "$DEMO_PID" 2>/dev/null && wait "$DEMO_PID" 2>/dev/null
+    [[ -n $ORVANTA_PID ]] && stop_process "$ORVANTA_PID"
+    [[ -n $DEMO_PID ]] && stop_process "$DEMO_PID"
     if ((status != 0)) && [[ -n ${KEEP_SESSION:-} ]]; then
         echo "Session kept in $SESSION_DIR"
     else

@@ -33,6 +33,14 @@ int &connectTimeout()
     return ms;
 }
 
+// The largest page of titles with long synopses is well under a megabyte; a
+// reply beyond this is a broken or hostile server, not a catalogue.
+qint64 &replyLimit()
+{
+    static qint64 bytes = 32 * 1024 * 1024;
+    return bytes;
+}
+
 void put(Query &query, const QString &key, const QString &value)
 {
     for (auto &entry : query) {
@@ -67,6 +75,16 @@ void Api::setConnectTimeoutMs(int ms)
 int Api::connectTimeoutMs()
 {
     return connectTimeout();
+}
+
+void Api::setReplyLimitBytes(qint64 bytes)
+{
+    replyLimit() = bytes;
+}
+
+qint64 Api::replyLimitBytes()
+{
+    return replyLimit();
 }
 
 QUrl Api::endpoint()
@@ -171,6 +189,15 @@ QCoro::Task<json::object> Api::get(QString action, Query params)
     QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer, connected);
     QObject::connect(reply, &QNetworkReply::redirected, connectTimer, [connectTimer] { connectTimer->start(); });
     connectTimer->start(connectTimeout());
+    // Stop reading a reply that grows past the limit instead of holding it all.
+    bool tooLarge = false;
+    const qint64 limit = replyLimit();
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge, limit](qint64 received, qint64 total) {
+        if (tooLarge || (received <= limit && total <= limit))
+            return;
+        tooLarge = true;
+        reply->abort();
+    });
 
     co_await reply;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -182,6 +209,8 @@ QCoro::Task<json::object> Api::get(QString action, Query params)
     };
     if (timedOut)
         co_return networkError(QStringLiteral("Connection timed out after %1 ms").arg(connectTimeout()));
+    if (tooLarge)
+        co_return networkError(QStringLiteral("Reply larger than %1 bytes").arg(limit));
     if (reply->error() != QNetworkReply::NoError)
         co_return networkError(reply->errorString());
 

@@ -60,6 +60,9 @@ public:
     static void setBaseAddress(const QString &base);
     static void setConnectTimeoutMs(int ms);
     static int connectTimeoutMs();
+    // Replies larger than this are dropped with a network error line.
+    static void setReplyLimitBytes(qint64 bytes);
+    static qint64 replyLimitBytes();
 
 private:
     static QNetworkAccessManager &network();

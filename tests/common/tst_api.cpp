@@ -21,6 +21,13 @@ using orvanta::test::runTask;
 
 namespace {
 
+// A config reply of exactly that many bytes.
+std::string configOfSize(size_t bytes)
+{
+    const std::string head = "{\"data\":\"", tail = "\"}";
+    return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+}
+
 QString queryText(const Query &q)
 {
     QStringList parts;
@@ -265,6 +272,35 @@ private slots:
             ids << textOf(c.as_object(), "type_id");
         QCOMPARE(ids.join(','), expectedIds);
         QCOMPARE(server->requests().front().keys().join(','), QStringLiteral("ac,at,t_rnd"));
+    }
+
+    // A reply past the size limit is dropped whether or not it announces its
+    // length; one at the limit is read.
+    void replyLimit_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the limit") << 0 << false << true;
+        QTest::newRow("past the limit, length announced") << 1 << false << false;
+        QTest::newRow("past the limit, chunked") << 1 << true << false;
+    }
+    void replyLimit()
+    {
+        QFETCH(int, padding);
+        QFETCH(bool, chunked);
+        QFETCH(bool, read);
+        const std::string body = configOfSize(100000 + padding);
+        FixtureServer::Reply reply{200, body, "text/html", 0, {}};
+        reply.chunked = chunked;
+        server->setReply("config", reply);
+        const qint64 before = Api::replyLimitBytes();
+        Api::setReplyLimitBytes(100000);
+        ConsoleCapture console;
+        const json::object got = runTask(Api::getConfig());
+        Api::setReplyLimitBytes(before);
+        QCOMPARE(keysOf(got), read ? QStringLiteral("data") : QString());
+        QCOMPARE(console.linesStartingWith("Network Error (config): Reply larger than 100000 bytes").size(), read ? 0 : 1);
     }
 
     void refusedConnection()

@@ -97,7 +97,19 @@ FixtureServer::FixtureServer() : m_server(std::make_unique<httplib::Server>())
         res.status = reply->status;
         if (!reply->location.empty())
             res.set_header("Location", reply->location);
-        res.set_content(reply->body, reply->contentType.c_str());
+        if (reply->chunked) {
+            // No length up front: the client learns the size only as it reads.
+            res.set_chunked_content_provider(reply->contentType,
+                                             [body = reply->body](size_t offset, httplib::DataSink &sink) {
+                                                 if (offset < body.size())
+                                                     sink.write(body.data() + offset, std::min<size_t>(body.size() - offset, 16384));
+                                                 else
+                                                     sink.done();
+                                                 return true;
+                                             });
+        } else {
+            res.set_content(reply->body, reply->contentType.c_str());
+        }
     });
     // One request per connection, so that stopping never waits on an idle keep-alive.
     m_server->set_keep_alive_max_count(1);

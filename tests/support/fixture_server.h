@@ -31,6 +31,7 @@ public:
         std::string contentType = "text/html; charset=utf-8";
         int delayMs = 0;
         std::string location; // answers with a redirect when set
+        bool chunked = false;  // sent in chunks, without a Content-Length
     };
 
     struct Request

@@ -113,25 +113,44 @@ bool vertical(FocusNavigator::Direction direction)
     return direction == FocusNavigator::Up || direction == FocusNavigator::Down;
 }
 
-// Whether r lies past the edge of bounds in direction, and across from
-// span (the region's own item: a sidebar spans the window's height even
-// with one entry, and cards scrolled out of a row do not widen the content).
+// How much of a's extent across direction b covers, as a share of the
+// smaller of the two.
+qreal acrossShare(const QRectF &a, const QRectF &b, FocusNavigator::Direction direction)
+{
+    const bool horizontalMove = direction == FocusNavigator::Left || direction == FocusNavigator::Right;
+    const qreal a0 = horizontalMove ? a.top() : a.left();
+    const qreal a1 = horizontalMove ? a.bottom() : a.right();
+    const qreal b0 = horizontalMove ? b.top() : b.left();
+    const qreal b1 = horizontalMove ? b.bottom() : b.right();
+    const qreal smaller = std::min(a1 - a0, b1 - b0);
+    if (smaller <= 0)
+        return 0;
+    return std::max<qreal>(0, std::min(a1, b1) - std::max(a0, b0)) / smaller;
+}
+
+// Whether r lies past the edge of bounds in direction, and level with the
+// region: the tile itself mostly across from span (the region's own item: a
+// sidebar spans the window's height even with one entry), or its region
+// (rSpan) largely so. A strip of tabs is not beside the grid below it.
 bool beyond(const QRectF &bounds, const QRectF &span, const QRectF &r, const QRectF &rSpan,
             FocusNavigator::Direction direction)
 {
-    const bool acrossY = rSpan.top() < span.bottom() && rSpan.bottom() > span.top();
-    const bool acrossX = rSpan.left() < span.right() && rSpan.right() > span.left();
+    bool past = false;
     switch (direction) {
     case FocusNavigator::Left:
-        return r.right() <= bounds.left() + kEdgeTolerance && acrossY;
+        past = r.right() <= bounds.left() + kEdgeTolerance;
+        break;
     case FocusNavigator::Right:
-        return r.left() >= bounds.right() - kEdgeTolerance && acrossY;
+        past = r.left() >= bounds.right() - kEdgeTolerance;
+        break;
     case FocusNavigator::Up:
-        return r.bottom() <= bounds.top() + kEdgeTolerance && acrossX;
+        past = r.bottom() <= bounds.top() + kEdgeTolerance;
+        break;
     case FocusNavigator::Down:
-        return r.top() >= bounds.bottom() - kEdgeTolerance && acrossX;
+        past = r.top() >= bounds.bottom() - kEdgeTolerance;
+        break;
     }
-    return false;
+    return past && (acrossShare(r, span, direction) >= 0.25 || acrossShare(rSpan, span, direction) >= 0.5);
 }
 
 struct Tile
@@ -467,12 +486,25 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction, bool animated)
         if (const QRectF clipped = bounds.intersected(own); !clipped.isEmpty())
             bounds = clipped;
         const QRectF span = own.isEmpty() ? bounds : own;
+        // Another region's span is its own item, unless that item holds
+        // this region (the content around the filter bar): then its tiles.
         QHash<FocusRegion *, QRectF> spans;
+        const auto spanOf = [&](FocusRegion *other) {
+            auto *item = qobject_cast<QQuickItem *>(other->parent());
+            if (!item || !isAncestor(item, qobject_cast<QQuickItem *>(region->parent())))
+                return itemRect(other);
+            QRectF extent;
+            for (const Tile &t : std::as_const(others))
+                if (t.region == other)
+                    extent = extent.united(t.rect);
+            const QRectF clipped = extent.intersected(itemRect(other));
+            return clipped.isEmpty() ? extent : clipped;
+        };
         for (const Tile &t : std::as_const(others)) {
             if (t.region == region)
                 continue;
             if (t.region && !spans.contains(t.region))
-                spans.insert(t.region, itemRect(t.region));
+                spans.insert(t.region, spanOf(t.region));
             const QRectF theirs = t.region ? spans.value(t.region) : QRectF();
             if (beyond(bounds, span, t.rect, theirs.isEmpty() ? t.rect : theirs, direction))
                 outside.append(t);

@@ -53,7 +53,9 @@ bool isAncestor(QQuickItem *ancestor, QQuickItem *item)
 
 QPropertyAnimation *runningScroll(QQuickItem *flickable, const QByteArray &property)
 {
-    for (auto *animation : flickable->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly))
+    const auto animations =
+        flickable->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto *animation : animations)
         if (animation->propertyName() == property && animation->state() == QAbstractAnimation::Running)
             return animation;
     return nullptr;
@@ -66,7 +68,8 @@ void scrollFlickable(QQuickItem *flickable, QQuickItem *item, bool animated)
         return;
     // Where the item will be, without the growth of its focus scale.
     QQuickItem *parent = item->parentItem();
-    const QRectF r = parent ? content->mapRectFromItem(parent, QRectF(item->x(), item->y(), item->width(), item->height()))
+    const QRectF place(item->x(), item->y(), item->width(), item->height());
+    const QRectF r = parent ? content->mapRectFromItem(parent, place)
                             : content->mapRectFromItem(item, item->boundingRect());
     const auto adjust = [&](const char *property, qreal start, qreal end, qreal viewSize, qreal origin,
                             qreal contentSize, qreal before, qreal after) {
@@ -462,11 +465,12 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction, bool animated)
 
     // 1. Inside the region: row by row where it has rows.
     QList<Tile> inside;
+    const bool byRows = region && region->rows();
     for (const Tile &t : std::as_const(others))
-        if (t.region == region && (!region || !region->rows() || vertical(direction) || sameRow(from, t.rect)))
+        if (t.region == region && (!byRows || vertical(direction) || sameRow(from, t.rect)))
             inside.append(t);
-    const int step = region && region->rows() && vertical(direction) ? nearestInNextRow(from, inside, direction)
-                                                                     : choose(inside);
+    const int step =
+        byRows && vertical(direction) ? nearestInNextRow(from, inside, direction) : choose(inside);
     if (step >= 0)
         return focusTile(inside[step].item, animated);
 
@@ -541,10 +545,12 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction, bool animated)
         for (const Tile &t : std::as_const(outside))
             if (t.region == target)
                 entry.append(t);
-        for (const Tile &t : std::as_const(entry))
-            if (auto *marked = qobject_cast<FocusRegion *>(qmlAttachedPropertiesObject<FocusRegion>(t.item, false));
-                marked && marked->preferred())
+        for (const Tile &t : std::as_const(entry)) {
+            QObject *attached = qmlAttachedPropertiesObject<FocusRegion>(t.item, false);
+            auto *marked = qobject_cast<FocusRegion *>(attached);
+            if (marked && marked->preferred())
                 return focusTile(t.item, animated);
+        }
         if (goingBack)
             return focusTile(target->lastTile(), animated);
         if (target->rows() && vertical(direction)) {

@@ -469,9 +469,10 @@ private slots:
         QVERIFY(FocusNavigator::instance()->focusTile(findItem(window->contentItem(), QStringLiteral("sidebarEntry_0"))));
         QTRY_VERIFY(scrollsDone());
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        // Two frames: the first has surely reached every receiver by then.
         const auto nextFrame = [&] {
             const qsizetype seen = frames.count();
-            return QTest::qWaitFor([&] { return frames.count() > seen; }, 5000);
+            return QTest::qWaitFor([&] { return frames.count() > seen + 1; }, 5000);
         };
 
         // A stall: forty repeats arrive at once.

@@ -77,8 +77,9 @@ private:
 // Regions (FocusRegion) come first: an arrow moves inside the focused
 // tile's region (row by row where it has rows); only at its edge does it
 // leave, and then only to a region that lies beyond that edge, entering it
-// on its preferred tile, the tile it had last, or its nearest row. With no
-// region beyond, the key does nothing. A held arrow moves at most once per
+// on its preferred tile, else back on the tile the focus came from, else
+// (Up and Down into rows) at its nearest row, else on the tile it had last.
+// With no region beyond, the key does nothing. A held arrow moves at most once per
 // drawn frame and scrolls without animation, so nothing moves on after the
 // key is let go.
 class FocusNavigator : public QObject

@@ -32,7 +32,7 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
 
-        Keys.onPressed: event => event.accepted = Navigator.handleKey(event.key, event.modifiers)
+        Keys.onPressed: event => event.accepted = Navigator.handleKey(event.key, event.modifiers, event.isAutoRepeat)
 
         ScreenStack {
             id: screens

@@ -155,7 +155,7 @@ bool Navigator::back()
     return popScreen();
 }
 
-bool Navigator::handleKey(int key, int modifiers)
+bool Navigator::handleKey(int key, int modifiers, bool autoRepeat)
 {
     const bool backKey = key == Qt::Key_Escape || key == Qt::Key_Back ||
                          (key == Qt::Key_Backspace && !isTextInput(activeFocusItem()));
@@ -173,7 +173,7 @@ bool Navigator::handleKey(int key, int modifiers)
                 return true;
         }
     }
-    return FocusNavigator::instance()->handleKey(focusScope(), key, modifiers);
+    return FocusNavigator::instance()->handleKey(focusScope(), key, modifiers, autoRepeat);
 }
 
 bool Navigator::popScreen()

@@ -72,7 +72,8 @@ public:
     Q_INVOKABLE bool back();
     // Keys no tile used: back keys go to back(), arrows and Tab move the
     // focus among the tiles of the top dialog or else the top screen.
-    Q_INVOKABLE bool handleKey(int key, int modifiers = 0);
+    // autoRepeat: the key is held (see FocusNavigator::handleKey).
+    Q_INVOKABLE bool handleKey(int key, int modifiers = 0, bool autoRepeat = false);
 
     // Called by ModalDialog.qml.
     Q_INVOKABLE void openModal(QQuickItem *dialog);

@@ -1,5 +1,7 @@
 #include "tv_focusable_state.h"
 
+#include "focus_navigator.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -70,6 +72,7 @@ void TVFocusableState::focusInEvent(QFocusEvent *event)
 {
     QQuickItem::focusInEvent(event);
     setFocused(true);
+    FocusNavigator::instance()->noteFocused(this);
 }
 
 void TVFocusableState::focusOutEvent(QFocusEvent *event)

@@ -32,6 +32,16 @@ const char *kTitle = R"({"vod_id":42,"vod_name":"测试影片","vod_pic":"","vod
     "vod_actor":"演员甲,演员乙","vod_content":"<p>简介</p>",
     "vod_play_from":"a$$$b","vod_play_url":"第1集$u1#第2集$u2#第3集$u3$$$第1集$v1#第2集$v2"})";
 
+// Two sources: six hundred episodes on the first, two on the second.
+std::string longTitle()
+{
+    std::string urls;
+    for (int i = 0; i < 600; ++i)
+        urls += (i ? "#" : "") + std::string("第") + std::to_string(i + 1) + "集$u" + std::to_string(i);
+    return R"({"vod_id":"7","vod_name":"长剧","vod_play_from":"a$$$b","vod_play_url":")" + urls +
+           R"($$$第1集$v1#第2集$v2"})";
+}
+
 std::string detailReply(const std::string &record)
 {
     return R"({"code":1,"list":[)" + record + "]}";
@@ -504,6 +514,63 @@ private slots:
         press(Qt::Key_Return);
         QTRY_VERIFY(settled());
         QCOMPARE(top()->property("episodeIndex").toInt(), expected);
+    }
+
+    // Arrow keys on the detail screen: each row starts on a tile, presses
+    // keys, and names the tile focused after.
+    void focusMoves_data()
+    {
+        QTest::addColumn<QString>("startTile");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Down from a source tab: the episode below") << "sourceTab_0" << "Down" << "episode_0";
+        QTest::newRow("Up from the episodes: back on the tab") << "sourceTab_1" << "Down Up" << "sourceTab_1";
+        QTest::newRow("Left from the episodes, Right: back on the episode")
+            << "episode_1" << "Left Left Right" << "episode_0";
+        QTest::newRow("Right from the play button, Left: back on it") << "playButton" << "Right Left" << "playButton";
+        QTest::newRow("Left from a source tab: the buttons") << "sourceTab_0" << "Left" << "playButton";
+        QTest::newRow("Down at the back button stays") << "backButton" << "Down" << "backButton";
+        QTest::newRow("Up at the source tabs stays") << "sourceTab_0" << "Up" << "sourceTab_0";
+        QTest::newRow("Right at the last tab stays") << "sourceTab_1" << "Right" << "sourceTab_1";
+    }
+    void focusMoves()
+    {
+        QFETCH(QString, startTile);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        QQuickItem *page = openLoaded(longTitle(), QStringLiteral("7"));
+        QVERIFY(page);
+        focusNamed(startTile);
+        const QHash<QString, int> named{
+            {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}};
+        for (const QString &key : keys.split(' '))
+            QVERIFY(pressAndLook(named.value(key)));
+        QCOMPARE(focusedName(), expected);
+    }
+
+    // Down held on six hundred episodes, its repeats queued behind a slow
+    // frame: the focus moves a row or two and stops at the release.
+    void heldKeyOnALongGridStopsAtTheRelease()
+    {
+        QQuickItem *page = openLoaded(longTitle(), QStringLiteral("7"));
+        QVERIFY(page);
+        focusNamed(QStringLiteral("episode_0"));
+        QVERIFY(pressAndLook(Qt::Key_Right));
+        const auto send = [this](QEvent::Type type, bool autoRepeat) {
+            QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, QString(), autoRepeat);
+            QGuiApplication::sendEvent(m_window, &event);
+        };
+        send(QEvent::KeyPress, false);
+        const QString firstStep = focusedName();
+        for (int i = 0; i < 100; ++i)
+            send(QEvent::KeyPress, true);
+        send(QEvent::KeyRelease, false);
+        const int columns = firstStep.mid(int(qstrlen("episode_"))).toInt() - 1;
+        QVERIFY(columns > 1);
+        const int at = focusedName().mid(int(qstrlen("episode_"))).toInt();
+        QVERIFY2(at <= 1 + 2 * columns, qPrintable(focusedName()));
+        QTRY_VERIFY(focusInView());
+        QCOMPARE(focusedName(), QStringLiteral("episode_%1").arg(at));
     }
 
     void loadingThenFailure_data()

@@ -254,6 +254,36 @@ private slots:
         QCOMPARE(cardTexts(page, 49).first(), QStringLiteral("影片50"));
     }
 
+    // The panel and the grid keep their own focus: each row starts on a
+    // tile, presses keys, and names the tile focused after.
+    void focusMoves_data()
+    {
+        QTest::addColumn<QString>("startTile");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Left to the panel, Right: back on the card")
+            << "historyCard_7" << "Left Left Left Right" << "historyCard_5";
+        QTest::newRow("Up in the panel, Right: back on the card")
+            << "historyCard_6" << "Left Left Up Right" << "historyCard_5";
+        QTest::newRow("Up at the top row stays") << "historyCard_2" << "Up" << "historyCard_2";
+        QTest::newRow("Right at the last column stays") << "historyCard_9" << "Right" << "historyCard_9";
+    }
+    void focusMoves()
+    {
+        QFETCH(QString, startTile);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        seed(list(numbered(12)));
+        QQuickItem *page = openHistory();
+        QVERIFY(page);
+        QVERIFY(FocusNavigator::instance()->focusTile(findItem(page, startTile)));
+        const QHash<QString, int> named{
+            {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}};
+        for (const QString &key : keys.split(' '))
+            QVERIFY(pressAndLook(named.value(key)));
+        QCOMPARE(focusedName(), expected);
+    }
+
     void clearThenReopen()
     {
         seed(list(numbered(3)));

@@ -4,11 +4,14 @@
 #include "pages/home_page/home_page_state.h"
 #include "support/fixture_server.h"
 #include "support/screen_reader.h"
+#include "widgets/focus_navigator.h"
+#include "widgets/tv_focusable_state.h"
 
 #include <QPropertyAnimation>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace orvanta;
@@ -37,6 +40,8 @@ QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
         found << itemsNamed(child, name);
     return found;
 }
+
+const char *kDemoAreas = R"({"code":1,"data":{"app_name":"演示站","area":"大陆,香港,台湾,美国,韩国,日本"}})";
 
 // Top-level categories S1, S2, ...
 std::string sections(int count)
@@ -79,6 +84,45 @@ class TestHomePageView : public QObject
     {
         QTest::keyClick(window, key);
         QTest::qWait(30);
+    }
+
+    // A tile by its name, or a card of the category grid by its title.
+    QQuickItem *tileNamed(const QString &name)
+    {
+        if (!name.startsWith(QStringLiteral("片")))
+            return findItem(window->contentItem(), name);
+        QQuickItem *grid = findItem(window->contentItem(), QStringLiteral("categoryGrid"));
+        for (QQuickItem *text : itemsNamed(grid, QStringLiteral("cardName")))
+            if (text->property("text").toString() == name)
+                for (QQuickItem *p = text; p; p = p->parentItem())
+                    if (qobject_cast<TVFocusableState *>(p))
+                        return p;
+        return nullptr;
+    }
+    QString focusedTile()
+    {
+        QQuickItem *focused = window->activeFocusItem();
+        if (!focused)
+            return {};
+        if (!focused->objectName().isEmpty())
+            return focused->objectName();
+        QQuickItem *name = findItem(focused, QStringLiteral("cardName"));
+        return name ? name->property("text").toString() : QStringLiteral("<unnamed>");
+    }
+    // Waits until no list scrolls, as a person looks before the next key.
+    static bool scrollsDoneUnder(QQuickItem *item)
+    {
+        for (auto *animation : item->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly))
+            if (animation->state() == QAbstractAnimation::Running)
+                return false;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::all_of(children.begin(), children.end(), scrollsDoneUnder);
+    }
+    bool scrollsDone() { return scrollsDoneUnder(window->contentItem()); }
+    void sendKey(QEvent::Type type, int key, bool autoRepeat)
+    {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QGuiApplication::sendEvent(window, &event);
     }
 
 private slots:
@@ -317,6 +361,146 @@ private slots:
         QTRY_COMPARE(state->isLoading(), false);
         const QStringList tooSmall = test::textsBelow(window->contentItem(), test::minimumTextPixels(size.height()));
         QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral(", "))));
+    }
+
+    // Arrow keys on the browse screen as a remote's user meets them: each
+    // row starts on a tile, presses keys, and names the tile focused after.
+    void focusMoves_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("startTile");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        // The sidebar keeps Up and Down and stops at its ends.
+        QTest::newRow("Up on 首页 stays") << 1 << "sidebarEntry_0" << "Up" << "sidebarEntry_0";
+        QTest::newRow("Down on the last entry stays") << 1 << "sidebarEntry_7" << "Down" << "sidebarEntry_7";
+        QTest::newRow("Up and Down walk the sidebar") << 1 << "sidebarEntry_0" << "Down Down Up" << "sidebarEntry_1";
+        // Leaving a region and coming back.
+        QTest::newRow("Left from the grid: the section shown")
+            << 1 << "片107" << "Left Left Left" << "sidebarEntry_1";
+        QTest::newRow("Right from the sidebar: the card left")
+            << 1 << "片107" << "Left Left Left Down Down Right" << "片105";
+        QTest::newRow("Left from the filter bar: the section shown")
+            << 1 << "filter_order_全部" << "Left" << "sidebarEntry_1";
+        QTest::newRow("Up then Down: back on the card") << 1 << "片103" << "Up Down" << "片103";
+        QTest::newRow("Down then Up: back on the chip")
+            << 1 << "filter_area_美国" << "Down Down Up" << "filter_order_按热度";
+        // Rows of chips, with the filter bar's three-chip 排序 row.
+        QTest::newRow("Down from 地区 美国: the 排序 row") << 1 << "filter_area_美国" << "Down" << "filter_order_按热度";
+        QTest::newRow("Up from the grid's third column: the 排序 row")
+            << 1 << "片102" << "Up" << "filter_order_按热度";
+        QTest::newRow("Down from the 排序 row: the card under it") << 1 << "filter_order_全部" << "Down" << "片100";
+        QTest::newRow("Up from 排序 按热度: the 地区 chip above")
+            << 1 << "filter_order_按热度" << "Up" << "filter_area_香港";
+        QTest::newRow("Right at a row's end stays in it")
+            << 1 << "filter_order_按热度" << "Right" << "filter_order_按热度";
+        // Edges with nothing beyond.
+        QTest::newRow("Up at the filter bar's top stays") << 1 << "filter_type_全部" << "Up" << "filter_type_全部";
+        QTest::newRow("Right at the grid's edge stays") << 1 << "片104" << "Right" << "片104";
+        QTest::newRow("Up at the featured block stays") << 0 << "featuredPlay" << "Up" << "featuredPlay";
+        QTest::newRow("Left from the featured block: 首页")
+            << 0 << "featuredDetails" << "Left Left" << "sidebarEntry_0";
+        QTest::newRow("Right from the sidebar: the button left")
+            << 0 << "featuredDetails" << "Left Left Down Right" << "featuredPlay";
+    }
+    void focusMoves()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, startTile);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        // The demo catalogue's areas: 地区 reaches well right of the 排序 row.
+        server->setReply("config", FixtureServer::json(kDemoAreas));
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        state->activateMenuEntry(section);
+        QTRY_COMPARE(state->isLoading(), false);
+        QTRY_VERIFY(tileNamed(startTile) && test::shown(tileNamed(startTile)));
+        QVERIFY(FocusNavigator::instance()->focusTile(tileNamed(startTile)));
+        QTRY_VERIFY(scrollsDone());
+        const QHash<QString, Qt::Key> named{
+            {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}};
+        for (const QString &key : keys.split(' ')) {
+            press(named.value(key));
+            QTRY_VERIFY(scrollsDone());
+        }
+        QCOMPARE(focusedTile(), expected);
+    }
+
+    // The last card of a home row scrolls fully into view, with the row's
+    // space after it.
+    void lastCardOfARowShowsWhole()
+    {
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        QQuickItem *row = findItem(window->contentItem(), QStringLiteral("homeRow_正在热播"));
+        QVERIFY(row);
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("featuredPlay")));
+        FocusNavigator::instance()->focusTile(findItem(window->contentItem(), QStringLiteral("featuredPlay")));
+        press(Qt::Key_Down);
+        QTRY_VERIFY(scrollsDone());
+        QVERIFY(test::isInside(window->activeFocusItem(), row));
+        for (int i = 0; i < 11; ++i) {
+            press(Qt::Key_Right);
+            QTRY_VERIFY(scrollsDone());
+        }
+        QQuickItem *card = window->activeFocusItem();
+        QCOMPARE(focusedTile(), QStringLiteral("片111"));
+        const QRectF place = card->parentItem()->mapRectToScene(QRectF(card->x(), card->y(), card->width(), card->height()));
+        QVERIFY2(place.right() + 20 <= window->width() + 0.5, qPrintable(QString::number(place.right())));
+        // Grown by its focus, it is still inside the window.
+        QTRY_COMPARE(card->scale(), 1.1);
+        QVERIFY(card->mapRectToScene(card->boundingRect()).right() <= window->width());
+    }
+
+    // A held Down on a sidebar of thousands: repeats queued while no frame
+    // was drawn move one step, repeats as the platform sends them move one
+    // step each, and nothing moves on after the release.
+    void heldKeyStopsAtTheRelease()
+    {
+        server->setReply("list", FixtureServer::json(sections(10000)));
+        start();
+        QTRY_COMPARE(state->isLoading(), false);
+        QQuickItem *entries = findItem(window->contentItem(), QStringLiteral("sidebarEntries"));
+        QVERIFY(entries);
+        const auto focusedIndex = [this] {
+            return focusedTile().mid(int(qstrlen("sidebarEntry_"))).toInt();
+        };
+        QVERIFY(FocusNavigator::instance()->focusTile(findItem(window->contentItem(), QStringLiteral("sidebarEntry_0"))));
+        QTRY_VERIFY(scrollsDone());
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        // Two frames: the first has surely reached every receiver by then.
+        const auto nextFrame = [&] {
+            const qsizetype seen = frames.count();
+            return QTest::qWaitFor([&] { return frames.count() > seen + 1; }, 5000);
+        };
+
+        // A stall: forty repeats arrive at once.
+        QVERIFY(nextFrame());
+        sendKey(QEvent::KeyPress, Qt::Key_Down, false);
+        for (int i = 0; i < 40; ++i)
+            sendKey(QEvent::KeyPress, Qt::Key_Down, true);
+        sendKey(QEvent::KeyRelease, Qt::Key_Down, false);
+        const int afterStall = focusedIndex();
+        QVERIFY2(afterStall >= 1 && afterStall <= 2, qPrintable(QString::number(afterStall)));
+
+        // Held as the platform repeats it: a step a repeat, then the release.
+        QVERIFY(nextFrame());
+        sendKey(QEvent::KeyPress, Qt::Key_Down, false);
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(nextFrame());
+            sendKey(QEvent::KeyPress, Qt::Key_Down, true);
+        }
+        sendKey(QEvent::KeyRelease, Qt::Key_Down, false);
+        const int released = focusedIndex();
+        QCOMPARE(released, afterStall + 31);
+        const qreal scrolled = entries->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+        QVERIFY(nextFrame());
+        QVERIFY(nextFrame());
+        QVERIFY(scrollsDone());
+        QCOMPARE(focusedIndex(), released);
+        QCOMPARE(entries->property("contentY").toReal(), scrolled);
     }
 
     void pageButtonsWithoutPages()

@@ -73,6 +73,7 @@ Rectangle {
             y: Theme.u(57.6)
             width: page.w * 0.16
             spacing: Theme.u(18)
+            FocusRegion.name: "actions"
 
             Poster {
                 objectName: "detailPoster"
@@ -256,6 +257,8 @@ Rectangle {
                     objectName: "sourceStrip"
                     readonly property real tabHeight: Theme.u(32.4)
                     visible: detailState.showSourceStrip
+                    FocusRegion.name: "sources"
+                    FocusRegion.rows: true
                     x: -page.focusRoom
                     anchors.top: episodeHeading.bottom
                     anchors.topMargin: Theme.u(10.8) - page.focusRoom
@@ -303,6 +306,8 @@ Rectangle {
                 GridView {
                     id: episodeGrid
                     objectName: "episodeGrid"
+                    FocusRegion.name: "episodes"
+                    FocusRegion.rows: true
                     readonly property real tileHeight: Math.round(Theme.u(36))
                     // Every tile takes the widest label's width, so the grid is
                     // built lazily and stays quick with thousands of episodes.

@@ -46,6 +46,7 @@ Rectangle {
     Rectangle {
         id: panel
         objectName: "historyPanel"
+        FocusRegion.name: "panel"
         width: page.panelWidth
         height: page.height
         color: Theme.sidebar
@@ -134,6 +135,8 @@ Rectangle {
         GridView {
             id: grid
             objectName: "historyGrid"
+            FocusRegion.name: "records"
+            FocusRegion.rows: true
             readonly property real cardWidth: cellWidth - page.columnGap
             readonly property real cardHeight: Math.round(cardWidth / 0.55)
             anchors.fill: parent

@@ -12,6 +12,11 @@ Item {
 
     readonly property int view: browse.view
 
+    // The featured block, the rows, the grid and the page buttons; the
+    // filter bar inside it is a region of its own.
+    FocusRegion.name: "content"
+    FocusRegion.rows: true
+
     AboutPage {
         anchors.fill: parent
         browse: area.browse

@@ -8,6 +8,8 @@ Item {
     required property HomePageState browse
 
     implicitHeight: box.height + Theme.u(10)
+    FocusRegion.name: "filters"
+    FocusRegion.rows: true
 
     Rectangle {
         id: box

@@ -9,6 +9,7 @@ Rectangle {
 
     width: Theme.u(130)
     color: Theme.sidebar
+    FocusRegion.name: "sidebar"
 
     // Entries scrolled up pass under the logo rather than over it.
     Rectangle {
@@ -86,6 +87,8 @@ Rectangle {
                 y: Theme.u(5)
                 width: entry.width - Theme.u(20)
                 height: box.height
+                // Coming back to the sidebar lands on the section shown.
+                FocusRegion.preferred: entry.selected
                 onActivate: sidebar.browse.activateMenuEntry(entry.index)
 
                 Rectangle {

@@ -55,6 +55,7 @@ Rectangle {
     Rectangle {
         id: panel
         objectName: "searchPanel"
+        FocusRegion.name: "panel"
         width: page.panelWidth
         height: page.height
         color: Theme.sidebar
@@ -270,6 +271,8 @@ Rectangle {
         Flickable {
             id: resultsGrid
             objectName: "resultsGrid"
+            FocusRegion.name: "results"
+            FocusRegion.rows: true
             anchors.fill: parent
             visible: !searchState.isLoading && searchState.results.count > 0
             clip: true

@@ -6,6 +6,7 @@ import Orvanta
 Rectangle {
     id: panel
     objectName: "videoSidePanel"
+    FocusRegion.name: "panel"
     required property VideoPageState player
     signal backRequested()
 
@@ -96,6 +97,8 @@ Rectangle {
         ListView {
             id: chips
             objectName: "playerSourceChips"
+            FocusRegion.name: "sources"
+            FocusRegion.rows: true
             width: parent.width
             height: Theme.u(40)
             orientation: ListView.Horizontal
@@ -137,6 +140,7 @@ Rectangle {
     ListView {
         id: episodeList
         objectName: "playerEpisodeList"
+        FocusRegion.name: "episodes"
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
@@ -163,6 +167,8 @@ Rectangle {
                 width: row.width - Theme.u(8)
                 height: Math.max(Theme.u(36), label.implicitHeight + Theme.u(16))
                 focusScale: 1.02
+                // Coming back to the list lands on the episode playing.
+                FocusRegion.preferred: row.current
                 onActivate: panel.player.playEpisode(row.index)
                 Rectangle {
                     width: tile.width

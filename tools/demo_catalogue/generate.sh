@@ -21,7 +21,7 @@ scratch=() # half-made folders, removed if the script is interrupted
 trap 'rm -rf "${scratch[@]}"' EXIT
 
 # Bump when the drawing or encoding below changes, so old output is redone.
-readonly poster_style=1 media_style=1
+readonly poster_style=2 media_style=1
 
 font_for() { # ImageMagick font name, or the file fontconfig finds
     if convert -list font | grep -q "Font: $1\$"; then
@@ -61,7 +61,7 @@ draw_posters() {
             -font "$bold" -gravity north -pointsize 200 -fill 'rgba(255,255,255,0.10)' -annotate +0+20 "${title:0:1}"
             -fill '#e50914' -draw 'rectangle 0,412 300,420'
             -gravity center -fill white -pointsize "$size" -annotate +0-10 "$title"
-            -font "$regular" -gravity south -pointsize 17 -fill 'rgba(255,255,255,0.8)' -annotate +0+26 "$caption"
+            -font "$regular" -pointsize 17 -fill 'rgba(255,255,255,0.8)' -annotate +0+48 "$caption"
             -write "$out/$file" +delete \))
         unset -n args
         n=$((n + 1))

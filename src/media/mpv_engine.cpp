@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <chrono>
 #include <clocale>
 #include <vector>
 
@@ -125,6 +126,13 @@ const QString kReleased = QStringLiteral("the player was released");
 
 } // namespace
 
+qint64 MpvCore::now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 MpvCore::~MpvCore()
 {
     auto terminate = m_api.terminate_destroy;
@@ -143,6 +151,7 @@ struct MpvEngine::Op
     QList<QByteArray> strings; // headers, or the address to load
     double number = 0;         // seek target, volume
     bool flag = false;         // mute
+    qint64 since = 0;          // load: when it was asked for
     quint64 id = 0;
     quint64 openSerial = 0;
     std::shared_ptr<Completion> done;
@@ -316,6 +325,7 @@ QCoro::Task<QString> MpvEngine::open(MediaItem item)
     enqueue(Op::with(Op::Kind::Unpause, nullptr, serial));
     Op load = Op::with(Op::Kind::Load, done, serial);
     load.strings = {item.url.toUtf8()};
+    load.since = item.chosenAt > 0 ? item.chosenAt : MpvCore::now();
     enqueue(std::move(load));
     co_return co_await Completion::wait(done);
 }
@@ -465,6 +475,7 @@ bool MpvEngine::send(const Op &op)
         result = setFlag("pause", false);
         break;
     case Op::Kind::Load:
+        m_core->awaitFirstFrame(op.since);
         result = command({QByteArrayLiteral("loadfile"), op.strings.value(0), QByteArrayLiteral("replace")});
         break;
     case Op::Kind::Seek:

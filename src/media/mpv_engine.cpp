@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <vector>
 
 namespace orvanta::media {
@@ -294,6 +295,10 @@ QCoro::Task<> MpvEngine::stop()
 {
     if (!m_core)
         co_return;
+    // A core that never had a file has nothing to stop; the player screen's
+    // first episode should not wait a round trip through mpv for it.
+    if (!m_everOpened && !m_inFlight && m_queue.empty())
+        co_return;
     m_loadState = LoadState::Idle;
     forgetFile();
     auto done = std::make_shared<Completion>();
@@ -307,6 +312,7 @@ QCoro::Task<QString> MpvEngine::open(MediaItem item)
     if (!m_core)
         co_return m_released ? kReleased : m_startError;
     const quint64 serial = ++m_openSerial;
+    m_everOpened = true;
     m_loadState = LoadState::Opening;
     forgetFile();
     auto done = std::make_shared<Completion>();
@@ -550,6 +556,7 @@ void MpvEngine::forgetFile()
 {
     m_awaitingStart = false;
     m_entry = -1;
+    m_positionSeen = false;
     m_pendingSeek.reset();
     m_seekHold = SeekHold::None;
     m_heldPosition.reset();
@@ -752,7 +759,12 @@ void MpvEngine::handleProperty(const Event &event)
         const double seconds = event.available ? event.number : 0;
         switch (m_seekHold) {
         case SeekHold::None:
-            updatePosition(seconds);
+            // mpv reports every video frame; the screen shows whole seconds,
+            // and each notification costs a pass over the player's bindings.
+            if (!m_positionSeen || std::floor(seconds) != std::floor(position()) || seconds < position()) {
+                m_positionSeen = true;
+                updatePosition(seconds);
+            }
             break;
         case SeekHold::AwaitingReply:
         case SeekHold::AwaitingSeek:

@@ -117,6 +117,7 @@ private:
     std::shared_ptr<MpvCore> m_core;
     QString m_startError;
     bool m_released = false;
+    bool m_everOpened = false;
     std::atomic_bool m_drainPosted = false;
 
     std::deque<Op> m_queue;
@@ -144,6 +145,7 @@ private:
     SeekHold m_seekHold = SeekHold::None;
     quint64 m_seekOp = 0;
     std::optional<double> m_heldPosition;
+    bool m_positionSeen = false; // of this file
 
     bool m_starting = false;
     bool m_coreIdle = true;

@@ -2,6 +2,7 @@
 # One run of bench/player_speed.sh, under an X server of its own (xvfb-run).
 #   player_run.sh orvanta ORVANTA DEMO_CATALOGUE DATA_DIR SECONDS
 #   player_run.sh mpv URL SECONDS
+#   player_run.sh idle ORVANTA DEMO_CATALOGUE DATA_DIR SECONDS notice|plain
 # Prints one line of key=value figures:
 #   load_ms    the program's own count from the choice (Orvanta: the player
 #              screen opening on the tile; mpv: its loadfile command) to the
@@ -12,6 +13,9 @@
 #              playback from the first frame
 #   idle_kb    the player's resident memory just before the Enter key
 #   peak_kb    the player's peak resident memory over those seconds
+# idle: paused, the progress bar gone, with the catalogue's announcement
+# scrolling (notice) or without one (plain):
+#   cpu, xcpu  clock ticks over SECONDS; frames  window frames drawn in them
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/program/session.sh"
 source "$here/player_common.sh"
@@ -75,6 +79,32 @@ mpv)
         'BEGIN { printf "%d", (b - a) * 1000 }')
     figures=$(measure_playback "$ORVANTA_PID" "$seconds")
     echo "load_ms=$load key_ms=$(ms_between "$t0" "${line%% *}") idle_kb=$idle_kb $figures url=$url"
+    ;;
+idle)
+    program=$1 catalogue=$2 data=$3 seconds=$4 notice=$5
+    start_catalogue "$catalogue" "$data"
+    if [[ $notice == plain ]]; then
+        python3 "$here/without_notice.py" "$DEMO_BASE" >"$SESSION_DIR/proxy.out" &
+        proxy=$!
+        trap 'kill $proxy 2>/dev/null; session_end' EXIT
+        poll "the proxy did not start" grep -q '^http://' "$SESSION_DIR/proxy.out"
+        DEMO_BASE=$(head -n 1 "$SESSION_DIR/proxy.out")
+    fi
+    # One line per frame the window draws.
+    QSG_RENDER_TIMING=1 start_orvanta_stamped "$program"
+    walk_to_mp4_episode
+    press Return
+    wait_for_console 'First video frame after '
+    sleep 2
+    press XF86AudioPause # the bar is gone 3 s after the last key that reached it
+    sleep 5
+    c0=$(cpu_ticks "$ORVANTA_PID") x0=$(cpu_ticks "$x")
+    from=$(wc -l <"$ORVANTA_OUT")
+    sleep "$seconds"
+    c1=$(cpu_ticks "$ORVANTA_PID") x1=$(cpu_ticks "$x")
+    frames=$(tail -n +"$((from + 1))" "$ORVANTA_OUT" | grep -c 'syncAndRender: frame rendered' || true)
+    echo "cpu=$((c1 - c0)) xcpu=$((x1 - x0)) frames=$frames"
+    [[ -n ${BENCH_DEBUG:-} ]] && tail -n +"$((from + 1))" "$ORVANTA_OUT" >"$BENCH_DEBUG"
     ;;
 *)
     fail "unknown mode $mode"

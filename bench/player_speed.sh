@@ -19,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 program=$build/src/orvanta
 catalogue=$build/tools/demo_catalogue/demo_catalogue
 data=$build/bench-data
-"$here/player_media.sh" "$data"
+"$here/player_media.sh" "$catalogue" "$build"
 
 work=$(mktemp -d)
 "$catalogue" --port 0 --data "$data" >"$work/catalogue.out" 2>&1 &

@@ -9,6 +9,8 @@
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
 
 #include "common/console.h"
 
@@ -224,6 +226,28 @@ void VideoSurface::setEngine(MediaEngine *engine)
 QQuickFramebufferObject::Renderer *VideoSurface::createRenderer() const
 {
     return new MpvRenderer(m_link);
+}
+
+// The base class hands its texture to the scene graph as translucent, so
+// every frame blends the whole picture over what lies beneath it. mpv fills
+// the target completely, black bars included: drawn opaque, the scene graph
+// skips the blending and whatever the picture covers.
+QSGNode *VideoSurface::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
+{
+    QSGNode *result = QQuickFramebufferObject::updatePaintNode(node, data);
+    auto *textureNode = dynamic_cast<QSGSimpleTextureNode *>(result);
+    QSGTexture *given = textureNode ? textureNode->texture() : nullptr;
+    if (!given || !given->hasAlphaChannel())
+        return result;
+    auto *native = given->nativeInterface<QNativeInterface::QSGOpenGLTexture>();
+    if (!native)
+        return result;
+    QSGTexture *opaque =
+        QNativeInterface::QSGOpenGLTexture::fromNative(native->nativeTexture(), window(), given->textureSize());
+    // The base class deletes the node's texture when it makes a new one.
+    textureNode->setTexture(opaque);
+    delete given;
+    return result;
 }
 
 void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)

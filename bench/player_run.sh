@@ -16,6 +16,7 @@
 # idle: paused, the progress bar gone, with the catalogue's announcement
 # scrolling (notice) or without one (plain):
 #   cpu, xcpu  clock ticks over SECONDS; frames  window frames drawn in them
+# BENCH_DEBUG=FILE keeps the console of the measured seconds (idle) in FILE.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/program/session.sh"
 source "$here/player_common.sh"

@@ -18,13 +18,13 @@ trap 'rm -rf "$work"' EXIT
 run() { # plain|notice
     local out
     out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" idle "$build/src/orvanta" \
-        "$build/tools/demo_catalogue/demo_catalogue" "$data" "$seconds" "$1")
+        "$build/tools/demo_catalogue/demo_catalogue" "$data" "$seconds" "$1") || true
     out=$(grep '^cpu=' <<<"$out") || { echo "$1: the run failed" >&2; return 1; }
     printf '%-7s %s\n' "$1" "$out"
     echo "$out" >>"$work/$1"
 }
 for i in $(seq "$runs"); do
-    if ((i % 2)); then run plain; run notice; else run notice; run plain; fi
+    if ((i % 2)); then run plain || true; run notice || true; else run notice || true; run plain || true; fi
 done
 
 median() { # case key

@@ -31,9 +31,9 @@ url=$(sed -n '1s/^Demo catalogue listening on //p' "$work/catalogue.out")/media/
 run() { # side
     local out
     if [[ $1 == orvanta ]]; then
-        out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" orvanta "$program" "$catalogue" "$data" "$seconds")
+        out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" orvanta "$program" "$catalogue" "$data" "$seconds") || true
     else
-        out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" mpv "$url" "$seconds")
+        out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" mpv "$url" "$seconds") || true
     fi
     out=$(grep '^load_ms=' <<<"$out") || { echo "$1: the run failed" >&2; return 1; }
     printf '%-8s %s\n' "$1" "$out"
@@ -41,7 +41,7 @@ run() { # side
 }
 
 for pair in $(seq "$pairs"); do
-    if ((pair % 2)); then run orvanta; run mpv; else run mpv; run orvanta; fi
+    if ((pair % 2)); then run orvanta || true; run mpv || true; else run mpv || true; run orvanta || true; fi
 done
 
 median() { # side key

@@ -85,6 +85,7 @@ idle)
     program=$1 catalogue=$2 data=$3 seconds=$4 notice=$5
     start_catalogue "$catalogue" "$data"
     if [[ $notice == plain ]]; then
+        : >"$SESSION_DIR/proxy.out"
         python3 "$here/without_notice.py" "$DEMO_BASE" >"$SESSION_DIR/proxy.out" &
         proxy=$!
         trap 'kill $proxy 2>/dev/null; session_end' EXIT

@@ -28,6 +28,8 @@ x=$(xserver_pid) || fail "no Xvfb for $DISPLAY"
 
 press_enter_at() { # sets $1 to the wall time of the press
     find_window
+    # Keys alone, as from a remote: the pointer rests off both players.
+    xdotool mousemove 1919 1079
     xdotool windowfocus --sync "$ORVANTA_WINDOW" || fail "could not focus the window"
     printf -v "$1" '%s' "$EPOCHREALTIME"
     xdotool key Return

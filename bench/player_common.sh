@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the player benchmarks, sourced after tests/program/session.sh.
 # Every run has an X server of its own, so its CPU time is the run's alone.
 

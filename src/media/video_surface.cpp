@@ -105,9 +105,8 @@ protected:
         api.render_context_render(m_context, params);
         // mpv leaves its own bindings behind; the scene graph expects its own.
         QQuickOpenGLUtils::resetOpenGLState();
-        if (newFrame)
-            if (const qint64 since = m_core->takeFirstFrameMark(); since >= 0)
-                m_firstFrameSince = since;
+        if (const qint64 since = newFrame ? m_core->takeFirstFrameMark() : -1; since >= 0)
+            m_firstFrameSince = since;
     }
 
 private:

@@ -20,6 +20,9 @@ struct MediaItem
 {
     QString url;
     QList<QPair<QString, QString>> headers;
+    // steady_clock nanoseconds of the user's choice that led here, for the
+    // first-frame console line; 0: the open itself.
+    qint64 chosenAt = 0;
 };
 
 // Plays one item at a time. Operations reach the engine in call order and

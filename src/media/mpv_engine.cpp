@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <chrono>
 #include <clocale>
+#include <cmath>
 #include <vector>
 
 namespace orvanta::media {
@@ -125,6 +127,13 @@ const QString kReleased = QStringLiteral("the player was released");
 
 } // namespace
 
+qint64 MpvCore::now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 MpvCore::~MpvCore()
 {
     auto terminate = m_api.terminate_destroy;
@@ -143,6 +152,7 @@ struct MpvEngine::Op
     QList<QByteArray> strings; // headers, or the address to load
     double number = 0;         // seek target, volume
     bool flag = false;         // mute
+    qint64 since = 0;          // load: when it was asked for
     quint64 id = 0;
     quint64 openSerial = 0;
     std::shared_ptr<Completion> done;
@@ -285,6 +295,10 @@ QCoro::Task<> MpvEngine::stop()
 {
     if (!m_core)
         co_return;
+    // A core that never had a file has nothing to stop; the player screen's
+    // first episode should not wait a round trip through mpv for it.
+    if (!m_everOpened && !m_inFlight && m_queue.empty())
+        co_return;
     m_loadState = LoadState::Idle;
     forgetFile();
     auto done = std::make_shared<Completion>();
@@ -298,6 +312,7 @@ QCoro::Task<QString> MpvEngine::open(MediaItem item)
     if (!m_core)
         co_return m_released ? kReleased : m_startError;
     const quint64 serial = ++m_openSerial;
+    m_everOpened = true;
     m_loadState = LoadState::Opening;
     forgetFile();
     auto done = std::make_shared<Completion>();
@@ -316,6 +331,7 @@ QCoro::Task<QString> MpvEngine::open(MediaItem item)
     enqueue(Op::with(Op::Kind::Unpause, nullptr, serial));
     Op load = Op::with(Op::Kind::Load, done, serial);
     load.strings = {item.url.toUtf8()};
+    load.since = item.chosenAt > 0 ? item.chosenAt : MpvCore::now();
     enqueue(std::move(load));
     co_return co_await Completion::wait(done);
 }
@@ -465,6 +481,7 @@ bool MpvEngine::send(const Op &op)
         result = setFlag("pause", false);
         break;
     case Op::Kind::Load:
+        m_core->awaitFirstFrame(op.since);
         result = command({QByteArrayLiteral("loadfile"), op.strings.value(0), QByteArrayLiteral("replace")});
         break;
     case Op::Kind::Seek:
@@ -539,6 +556,7 @@ void MpvEngine::forgetFile()
 {
     m_awaitingStart = false;
     m_entry = -1;
+    m_positionSeen = false;
     m_pendingSeek.reset();
     m_seekHold = SeekHold::None;
     m_heldPosition.reset();
@@ -741,7 +759,12 @@ void MpvEngine::handleProperty(const Event &event)
         const double seconds = event.available ? event.number : 0;
         switch (m_seekHold) {
         case SeekHold::None:
-            updatePosition(seconds);
+            // mpv reports every video frame; the screen shows whole seconds,
+            // and each notification costs a pass over the player's bindings.
+            if (!m_positionSeen || std::floor(seconds) != std::floor(position()) || seconds < position()) {
+                m_positionSeen = true;
+                updatePosition(seconds);
+            }
             break;
         case SeekHold::AwaitingReply:
         case SeekHold::AwaitingSeek:

@@ -35,9 +35,18 @@ public:
     const MpvApi &api() const { return m_api; }
     mpv_handle *handle() const { return m_handle; }
 
+    // When the file just loaded was asked for (steady_clock nanoseconds):
+    // set on the UI thread at each load, taken once by the renderer with the
+    // file's first frame. -1 when nothing waits for a first frame.
+    void awaitFirstFrame(qint64 since) { m_firstFrameSince.store(since); }
+    qint64 takeFirstFrameMark() { return m_firstFrameSince.exchange(-1); }
+
+    static qint64 now();
+
 private:
     const MpvApi &m_api;
     mpv_handle *m_handle;
+    std::atomic<qint64> m_firstFrameSince{-1};
 };
 
 // The media engine on libmpv. Every operation goes to mpv as an asynchronous
@@ -108,6 +117,7 @@ private:
     std::shared_ptr<MpvCore> m_core;
     QString m_startError;
     bool m_released = false;
+    bool m_everOpened = false;
     std::atomic_bool m_drainPosted = false;
 
     std::deque<Op> m_queue;
@@ -135,6 +145,7 @@ private:
     SeekHold m_seekHold = SeekHold::None;
     quint64 m_seekOp = 0;
     std::optional<double> m_heldPosition;
+    bool m_positionSeen = false; // of this file
 
     bool m_starting = false;
     bool m_coreIdle = true;

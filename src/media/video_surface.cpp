@@ -9,6 +9,10 @@
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
+
+#include "common/console.h"
 
 #include <mutex>
 
@@ -53,7 +57,11 @@ class MpvRenderer final : public QQuickFramebufferObject::Renderer
 {
 public:
     explicit MpvRenderer(std::shared_ptr<SurfaceLink> link) : m_link(std::move(link)) {}
-    ~MpvRenderer() override { freeContext(); }
+    ~MpvRenderer() override
+    {
+        QObject::disconnect(m_swapWatch);
+        freeContext();
+    }
 
 protected:
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
@@ -63,6 +71,7 @@ protected:
 
     void synchronize(QQuickFramebufferObject *item) override
     {
+        watchSwaps(item->window());
         std::shared_ptr<MpvCore> core = static_cast<VideoSurface *>(item)->coreForRenderer();
         if (core == m_core)
             return;
@@ -91,9 +100,13 @@ protected:
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        m_core->api().render_context_render(m_context, params);
+        const MpvApi &api = m_core->api();
+        const bool newFrame = api.render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
+        api.render_context_render(m_context, params);
         // mpv leaves its own bindings behind; the scene graph expects its own.
         QQuickOpenGLUtils::resetOpenGLState();
+        if (const qint64 since = newFrame ? m_core->takeFirstFrameMark() : -1; since >= 0)
+            m_firstFrameSince = since;
     }
 
 private:
@@ -133,10 +146,36 @@ private:
         m_link->post([core](VideoSurface *item) { item->renderContextFreed(core); });
     }
 
+    // A file's first frame counts once it is on screen: when the window that
+    // holds it has swapped. frameSwapped comes on this (render) thread.
+    void watchSwaps(QQuickWindow *window)
+    {
+        if (window == m_swapWindow)
+            return;
+        QObject::disconnect(m_swapWatch);
+        m_swapWindow = window;
+        if (window)
+            m_swapWatch = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { frameSwapped(); },
+                                           Qt::DirectConnection);
+    }
+
+    void frameSwapped()
+    {
+        if (m_firstFrameSince < 0)
+            return;
+        const qint64 ms = (MpvCore::now() - std::exchange(m_firstFrameSince, -1)) / 1000000;
+        m_link->post([ms](VideoSurface *) {
+            console::line(QStringLiteral("First video frame after %1 ms").arg(ms));
+        });
+    }
+
     std::shared_ptr<SurfaceLink> m_link;
     std::shared_ptr<MpvCore> m_core;
     mpv_render_context *m_context = nullptr;
     bool m_failed = false;
+    QQuickWindow *m_swapWindow = nullptr;
+    QMetaObject::Connection m_swapWatch;
+    qint64 m_firstFrameSince = -1;
 };
 
 VideoSurface::VideoSurface(QQuickItem *parent)
@@ -186,6 +225,28 @@ void VideoSurface::setEngine(MediaEngine *engine)
 QQuickFramebufferObject::Renderer *VideoSurface::createRenderer() const
 {
     return new MpvRenderer(m_link);
+}
+
+// The base class hands its texture to the scene graph as translucent, so
+// every frame blends the whole picture over what lies beneath it. mpv fills
+// the target completely, black bars included: drawn opaque, the scene graph
+// skips the blending and whatever the picture covers.
+QSGNode *VideoSurface::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
+{
+    QSGNode *result = QQuickFramebufferObject::updatePaintNode(node, data);
+    auto *textureNode = dynamic_cast<QSGSimpleTextureNode *>(result);
+    QSGTexture *given = textureNode ? textureNode->texture() : nullptr;
+    if (!given || !given->hasAlphaChannel())
+        return result;
+    auto *native = given->nativeInterface<QNativeInterface::QSGOpenGLTexture>();
+    if (!native)
+        return result;
+    QSGTexture *opaque =
+        QNativeInterface::QSGOpenGLTexture::fromNative(native->nativeTexture(), window(), given->textureSize());
+    // The base class deletes the node's texture when it makes a new one.
+    textureNode->setTexture(opaque);
+    delete given;
+    return result;
 }
 
 void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)

@@ -59,16 +59,6 @@ Item {
         visible: areaTile.isFocused
     }
 
-    // The pointer's own controls, as desktop players have them.
-    PointerControls {
-        id: pointerControls
-        anchors.fill: parent
-        player: area.player
-        present: !area.player.isLoading && area.player.isDirectLink
-        fullScreen: area.fullScreen
-        onFullScreenRequested: on => area.fullScreenRequested(on)
-    }
-
     LoadingPulse {
         objectName: "playerSpinner"
         anchors.centerIn: parent
@@ -83,6 +73,17 @@ Item {
         anchors.fill: parent
         visible: !area.player.isLoading && area.player.isDirectLink
         engine: area.engine
+    }
+
+    // The pointer's own controls, as desktop players have them: over the
+    // picture, under the status lines and the remote's bar.
+    PointerControls {
+        id: pointerControls
+        anchors.fill: parent
+        player: area.player
+        present: !area.player.isLoading && area.player.isDirectLink
+        fullScreen: area.fullScreen
+        onFullScreenRequested: on => area.fullScreenRequested(on)
     }
 
     Rectangle {

@@ -18,9 +18,16 @@ Item {
     property bool recentlyMoved: false
     signal fullScreenRequested(bool on)
 
+    // Qt repeats a resting pointer's hover with every frame drawn; only a
+    // move counts, or the strip's own fade would bring it back for ever.
+    property point lastPointer: Qt.point(-1, -1)
     HoverHandler {
         id: hover
         onPointChanged: {
+            const p = hover.point.scenePosition
+            if (p.x === layer.lastPointer.x && p.y === layer.lastPointer.y)
+                return
+            layer.lastPointer = p
             layer.recentlyMoved = true
             rest.restart()
         }

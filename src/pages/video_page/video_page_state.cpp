@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -109,11 +110,24 @@ QString VideoPageState::currentUrl() const
     return hasCurrentEpisode() ? m_episodes[m_episodeIndex].url : QString();
 }
 
+namespace {
+
+qint64 steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 void VideoPageState::start()
 {
     if (m_started || m_disposed)
         return;
     m_started = true;
+    // The screen opens on the user's choice of an episode.
+    m_chosenAt = steadyNow();
     m_sourceIndex = m_sourceParam;
     m_episodeIndex = m_episodeParam;
 
@@ -222,6 +236,7 @@ QList<PackedSource> VideoPageState::parseSources(const Record &record)
 
 void VideoPageState::switchSource(int index)
 {
+    m_chosenAt = steadyNow();
     switchSource(index, std::nullopt);
 }
 
@@ -239,10 +254,16 @@ void VideoPageState::switchSource(int index, std::optional<int> episodeIndex)
     int e = episodeIndex.value_or(0);
     if (e < 0 || e >= m_episodes.size())
         e = 0;
-    playEpisode(e);
+    beginEpisode(e);
 }
 
 void VideoPageState::playEpisode(int index)
+{
+    m_chosenAt = steadyNow();
+    beginEpisode(index);
+}
+
+void VideoPageState::beginEpisode(int index)
 {
     if (m_disposed || index < 0 || index >= m_episodes.size())
         return;
@@ -253,6 +274,7 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
 {
     QPointer<VideoPageState> self(this);
     const quint64 generation = ++m_playGeneration;
+    const qint64 chosenAt = m_chosenAt;
     // A choice that was overtaken stops the engine like any other (the
     // engine keeps the order), then gives way to the newer one.
     if (m_player)
@@ -274,7 +296,7 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
     if (m_isDirectLink) {
         console::line(QStringLiteral("检测到直链地址: ") + link);
         setStatus(QStringLiteral("检测到直链，准备播放..."), m_errorText);
-        initVideoPlayer(link, generation);
+        initVideoPlayer(link, generation, chosenAt);
     } else {
         console::line(QStringLiteral("检测到解析地址，启用 WebView: ") + link);
         setStatus(QStringLiteral("非直链，尝试网页解析..."), m_errorText);
@@ -285,7 +307,7 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
     resetHideTimer();
 }
 
-QCoro::Task<> VideoPageState::initVideoPlayer(QString link, quint64 generation)
+QCoro::Task<> VideoPageState::initVideoPlayer(QString link, quint64 generation, qint64 chosenAt)
 {
     QPointer<VideoPageState> self(this);
     const auto current = [&] { return self && !m_disposed && generation == m_playGeneration; };
@@ -296,7 +318,8 @@ QCoro::Task<> VideoPageState::initVideoPlayer(QString link, quint64 generation)
             throw std::runtime_error("只能播放 http 或 https 地址");
         media::MediaItem item{link,
                               {{QStringLiteral("User-Agent"), kUserAgent},
-                               {QStringLiteral("Referer"), refererFor(link)}}};
+                               {QStringLiteral("Referer"), refererFor(link)}},
+                              chosenAt};
         const QString openError = co_await m_player->open(std::move(item));
         if (!current())
             co_return;

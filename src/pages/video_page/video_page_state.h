@@ -145,7 +145,8 @@ private:
     QCoro::Task<> fetchDetail();
     QCoro::Task<> fetchAnnouncement();
     QCoro::Task<> playEpisodeTask(int index);
-    QCoro::Task<> initVideoPlayer(QString link, quint64 generation);
+    void beginEpisode(int index);
+    QCoro::Task<> initVideoPlayer(QString link, quint64 generation, qint64 chosenAt);
     void initWebView(const QString &link);
     void onPosition(double seconds, const QString &progressKey);
     void saveToHistory();
@@ -187,6 +188,8 @@ private:
     // Bumped by every episode start: an older start that wakes up later sees
     // it changed and gives way, so only the newest choice seeks and saves.
     quint64 m_playGeneration = 0;
+    // When the user last chose what to play (steady_clock nanoseconds).
+    qint64 m_chosenAt = 0;
     QMetaObject::Connection m_positionSubscription;
 
     PlayerSourcesModel m_sourcesModel;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The player beside a standalone mpv (--vo=gpu --gpu-sw, its own defaults),
+# both rendering in software under Xvfb, on the same 720p MP4 served over
+# loopback by the demo catalogue. Runs go in pairs, the order swapped every
+# pair, and the medians are compared:
+#   start  Orvanta: Enter on an episode tile -> its first frame on screen
+#          (the program's "First video frame after N ms", from the player
+#          screen opening); mpv: its loadfile command -> "first video frame
+#          after restart shown" in mpv's own log. Also both from the Enter key
+#          sent by this script, by the wall clock (key_ms).
+#   CPU    the player plus its X server over SECONDS of playback.
+#   memory the player's peak resident size over those seconds.
+# usage: bench/player_speed.sh [BUILD_DIR] [PAIRS] [SECONDS]
+set -euo pipefail
+build=${1:-build/dev}
+pairs=${2:-5}
+seconds=${3:-30}
+here=$(cd "$(dirname "$0")" && pwd)
+program=$build/src/orvanta
+catalogue=$build/tools/demo_catalogue/demo_catalogue
+data=$build/bench-data
+"$here/player_media.sh" "$catalogue" "$build"
+
+work=$(mktemp -d)
+"$catalogue" --port 0 --data "$data" >"$work/catalogue.out" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do grep -q '^Demo catalogue listening on ' "$work/catalogue.out" && break; sleep 0.1; done
+url=$(sed -n '1s/^Demo catalogue listening on //p' "$work/catalogue.out")/media/long.mp4
+
+run() { # side
+    local out
+    if [[ $1 == orvanta ]]; then
+        out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" orvanta "$program" "$catalogue" "$data" "$seconds") || true
+    else
+        out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" mpv "$url" "$seconds") || true
+    fi
+    out=$(grep '^load_ms=' <<<"$out") || { echo "$1: the run failed" >&2; return 1; }
+    printf '%-8s %s\n' "$1" "$out"
+    echo "$out" >>"$work/$1"
+}
+
+for pair in $(seq "$pairs"); do
+    if ((pair % 2)); then run orvanta || true; run mpv || true; else run mpv || true; run orvanta || true; fi
+done
+
+median() { # side key
+    sed -n "s/.*\\b$2=\\([0-9]*\\).*/\\1/p" "$work/$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+total_cpu() { # side: median of player + X server ticks
+    awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } print f["cpu"] + f["xcpu"] }' "$work/$1" |
+        sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ticks=$(getconf CLK_TCK)
+echo
+echo "medians of $pairs pairs, $seconds s of playback each:"
+for side in orvanta mpv; do
+    printf '%-8s start %s ms (key %s ms), CPU %s%% of a core (X server %s%%), peak %s MiB (idle before %s MiB)\n' "$side" \
+        "$(median $side load_ms)" "$(median $side key_ms)" \
+        "$(awk -v t="$(total_cpu $side)" -v h="$ticks" -v s="$seconds" 'BEGIN { printf "%.0f", 100 * t / h / s }')" \
+        "$(awk -v t="$(median $side xcpu)" -v h="$ticks" -v s="$seconds" 'BEGIN { printf "%.0f", 100 * t / h / s }')" \
+        "$(($(median $side peak_kb) / 1024))" "$(($(median $side idle_kb) / 1024))"
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+echo "ratios Orvanta/mpv: start $(ratio "$(median orvanta load_ms)" "$(median mpv load_ms)")" \
+    "(key $(ratio "$(median orvanta key_ms)" "$(median mpv key_ms)")), CPU $(ratio "$(total_cpu orvanta)" "$(total_cpu mpv)")," \
+    "memory $(ratio "$(median orvanta peak_kb)" "$(median mpv peak_kb)")"

@@ -49,7 +49,7 @@ for rtt in "${rtts[@]}"; do
     for i in $(seq "$runs"); do
         out=$work/run.out
         (
-            printf '%s start %s\n' "$EPOCHREALTIME" "$BASHPID"
+            printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
             HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
                 XDG_CACHE_HOME=$work/home/.cache ORVANTA_API_BASE=$base exec "$program" 2>&1
         ) | stamp >"$out" &
@@ -58,12 +58,12 @@ for rtt in "${rtts[@]}"; do
             grep -q 'rows shown' "$out" && break
             sleep 0.05
         done
-        kill "$(awk '$2 == "start" {print $3; exit}' "$out")" 2>/dev/null || true
+        kill "$(awk '$2 == "start" {print $4; exit}' "$out")" 2>/dev/null || true
         wait "$pipeline" 2>/dev/null || true
         # The requests one after another: config and list leave together,
         # every later one waits for the one before.
         read -r total requests gap first < <(awk -v rtt="$rtt" '
-            $2 == "start" { start = $1 }
+            $2 == "start" { start = $3 }
             /Requesting API: / && !shown {
                 t[++n] = $1
                 if (!first) first = $1

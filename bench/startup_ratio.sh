@@ -45,7 +45,7 @@ run_once() {
     shift
     : >"$out"
     (
-        printf '%s start %s\n' "$EPOCHREALTIME" "$BASHPID"
+        printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
         exec "$@" 2>&1
     ) | stamp >"$out" &
     local pipeline=$!
@@ -54,11 +54,11 @@ run_once() {
         sleep 0.05
     done
     local pid
-    pid=$(awk '$2 == "start" {print $3; exit}' "$out")
+    pid=$(awk '$2 == "start" {print $4; exit}' "$out")
     kill "$pid" 2>/dev/null || true
     wait "$pipeline" 2>/dev/null || true
     awk -v pattern="$pattern" '
-        $2 == "start" { start = $1 }
+        $2 == "start" { start = $3 }
         index($0, pattern) && !done { printf "%.0f\n", ($1 - start) * 1000; done = 1 }
         END { if (!done) print "NA" }' "$out"
     sed -n 's/.*libmpv loaded from .* in \([0-9]*\) ms$/\1/p' "$out" >>"$work/mpv.txt"

@@ -7,6 +7,8 @@
 # through a pipe; the program's "First frame after" line and the bare
 # window's "First frame" line end a run. The program talks to the demo
 # catalogue on loopback.
+# With STARTUP_AGAINST=path/to/another/orvanta the yardstick is that build
+# instead, to tell what one change bought.
 # usage: bench/startup_ratio.sh [build-dir] [runs-per-side]
 set -euo pipefail
 build=${1:-build/dev}
@@ -23,7 +25,7 @@ if [[ -z ${STARTUP_RATIO_INNER:-} ]]; then
     "$demo" --port 0 --data demo-data >"$work/server.out" 2>&1 &
     for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
     base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
-    STARTUP_RATIO_INNER=$work ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
+    STARTUP_RATIO_INNER=$work STARTUP_AGAINST=${STARTUP_AGAINST:-} ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
         xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$runs"
     exit
 fi
@@ -55,13 +57,26 @@ run_once() {
     done
     local pid
     pid=$(awk '$2 == "start" {print $4; exit}' "$out")
+    # CPU time so far, all threads, in ticks: on a busy machine the wall
+    # time follows it.
+    local cpu
+    cpu=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | awk '{print $12 + $13}') || cpu=NA
     kill "$pid" 2>/dev/null || true
     wait "$pipeline" 2>/dev/null || true
-    awk -v pattern="$pattern" '
+    awk -v pattern="$pattern" -v cpu="$cpu" -v hz="$(getconf CLK_TCK)" '
         $2 == "start" { start = $3 }
-        index($0, pattern) && !done { printf "%.0f\n", ($1 - start) * 1000; done = 1 }
-        END { if (!done) print "NA" }' "$out"
+        index($0, pattern) && !done { printf "%.0f", ($1 - start) * 1000; done = 1 }
+        END { if (!done) printf "NA"; if (cpu == "NA") print " NA"; else printf " %.0f\n", cpu * 1000 / hz }' "$out"
     sed -n 's/.*libmpv loaded from .* in \([0-9]*\) ms$/\1/p' "$out" >>"$work/mpv.txt"
+}
+
+yardstick() {
+    if [[ -n ${STARTUP_AGAINST:-} ]]; then
+        HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+            XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$STARTUP_AGAINST"
+    else
+        run_once "First frame" "$qml" bench/bare_window.qml
+    fi
 }
 
 median() { sort -n | awk '{v[NR] = $1} END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -70,20 +85,22 @@ median() { sort -n | awk '{v[NR] = $1} END { if (NR % 2) print v[(NR + 1) / 2]; 
 : >"$work/program.txt"
 : >"$work/mpv.txt"
 # One warm-up run of each fills the file cache.
-run_once "First frame" "$qml" bench/bare_window.qml >/dev/null
+yardstick >/dev/null
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
     XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$program" >/dev/null
 : >"$work/mpv.txt"
 for i in $(seq "$runs"); do
-    bare=$(run_once "First frame" "$qml" bench/bare_window.qml)
+    bare=$(yardstick)
     ours=$(HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
         XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$program")
-    echo "run $i: bare window ${bare} ms, program ${ours} ms"
+    echo "run $i: bare window ${bare% *} ms (CPU ${bare#* } ms), program ${ours% *} ms (CPU ${ours#* } ms)"
     echo "$bare" >>"$work/bare.txt"
     echo "$ours" >>"$work/program.txt"
 done
-bare=$(grep -v NA "$work/bare.txt" | median)
-ours=$(grep -v NA "$work/program.txt" | median)
+bare=$(grep -v NA "$work/bare.txt" | cut -d' ' -f1 | median)
+ours=$(grep -v NA "$work/program.txt" | cut -d' ' -f1 | median)
+bare_cpu=$(grep -v NA "$work/bare.txt" | cut -d' ' -f2 | median)
+ours_cpu=$(grep -v NA "$work/program.txt" | cut -d' ' -f2 | median)
 mpv=$(median <"$work/mpv.txt")
-echo "median first frame: bare window ${bare} ms, program ${ours} ms (libmpv load ${mpv} ms)"
+echo "median first frame: bare window ${bare} ms (CPU ${bare_cpu} ms), program ${ours} ms (CPU ${ours_cpu} ms; libmpv load ${mpv} ms)"
 awk -v b="$bare" -v o="$ours" 'BEGIN { printf "start-up ratio: %.2f (goal <= 1.10)\n", o / b }'

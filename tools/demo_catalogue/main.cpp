@@ -139,6 +139,10 @@ int main(int argc, char **argv)
     // keep-alive stops idle ones from holding every worker.
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(2);
+    // A reply goes out as header and body: without this the body waits for
+    // the client's delayed acknowledgement, 40 ms a request on a kept-alive
+    // connection.
+    server.set_tcp_nodelay(true);
 
     const int port = options.port == 0 ? server.bind_to_any_port(kHost)
                                        : (server.bind_to_port(kHost, options.port) ? options.port : -1);

@@ -62,7 +62,7 @@ for rtt in "${rtts[@]}"; do
         wait "$pipeline" 2>/dev/null || true
         # The requests one after another: config and list leave together,
         # every later one waits for the one before.
-        read -r total requests gap first < <(awk -v rtt="$rtt" '
+        read -r total requests gap first each < <(awk -v rtt="$rtt" '
             $2 == "start" { start = $3 }
             /Requesting API: / && !shown {
                 t[++n] = $1
@@ -72,14 +72,16 @@ for rtt in "${rtts[@]}"; do
             END {
                 waits = n - 1
                 worst = 0
+                each = ""
                 for (k = 3; k <= n; k++) {
                     g = (t[k] - t[k - 1]) * 1000 - rtt
                     if (g > worst) worst = g
+                    each = each sprintf("%s%.0f", k > 3 ? "," : "", g)
                 }
-                printf "%.0f %d %.0f %.0f\n", (shown - first) * 1000, waits, worst, (first - start) * 1000
+                printf "%.0f %d %.0f %.0f %s\n", (shown - first) * 1000, waits, worst, (first - start) * 1000, each
             }' "$out")
         echo "rtt $rtt ms run $i: last row shown ${total} ms after the first request, $requests round trips," \
-            "largest wait after a reply ${gap} ms, first request ${first} ms after start"
+            "waits after replies ${each} ms, first request ${first} ms after start"
         echo "$total" >>"$work/totals.txt"
         echo "$gap" >>"$work/gaps.txt"
         echo "$requests" >"$work/requests.txt"

@@ -3,6 +3,7 @@
 # then on a category page with a card focused. Reads the process's user and
 # system ticks from /proc/PID/stat over a quiet stretch for each; the goal is
 # none at all.
+# IDLE_SCREENSHOT_DIR=folder keeps a screenshot of each stretch.
 # usage: bench/idle_cpu.sh [build-dir] [seconds]
 set -euo pipefail
 build=${1:-build/dev}
@@ -18,7 +19,7 @@ if [[ -z ${IDLE_CPU_INNER:-} ]]; then
     "$demo" --port 0 --data demo-data >"$work/server.out" 2>&1 &
     for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
     base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
-    IDLE_CPU_INNER=$work ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
+    IDLE_CPU_INNER=$work IDLE_SCREENSHOT_DIR=${IDLE_SCREENSHOT_DIR:-} ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
         xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$seconds"
     exit
 fi
@@ -48,6 +49,10 @@ quiet() {
     before=$(ticks)
     sleep "$seconds"
     after=$(ticks)
+    if [[ -n ${IDLE_SCREENSHOT_DIR:-} ]]; then
+        mkdir -p "$IDLE_SCREENSHOT_DIR"
+        import -window root "$IDLE_SCREENSHOT_DIR/${label// /_}.png"
+    fi
     awk -v l="$label" -v d=$((after - before)) -v s="$seconds" -v hz="$ticks_per_second" 'BEGIN {
         printf "idle CPU on %s: %d ticks in %d s = %.2f %% (goal 0)\n", l, d, s, 100 * d / hz / s }'
 }

@@ -206,6 +206,7 @@ int run(int &argc, char **argv)
             if (std::exchange(*reported, true))
                 return;
             console::line(QStringLiteral("First frame after %1 ms").arg(sinceStart.elapsed()));
+            platform::settleHeap();
         }, Qt::DirectConnection);
     });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));

@@ -103,4 +103,6 @@ bare_cpu=$(grep -v NA "$work/bare.txt" | cut -d' ' -f2 | median)
 ours_cpu=$(grep -v NA "$work/program.txt" | cut -d' ' -f2 | median)
 mpv=$(median <"$work/mpv.txt")
 echo "median first frame: bare window ${bare} ms (CPU ${bare_cpu} ms), program ${ours} ms (CPU ${ours_cpu} ms; libmpv load ${mpv} ms)"
-awk -v b="$bare" -v o="$ours" 'BEGIN { printf "start-up ratio: %.2f (goal <= 1.10)\n", o / b }'
+# The ratio pair by pair, so that the machine's drift during the runs cancels.
+paste -d' ' "$work/program.txt" "$work/bare.txt" | awk '$1 != "NA" && $3 != "NA" { print $1 / $3 }' | median |
+    awk '{ printf "start-up ratio (median of %s pairs): %.2f (goal <= 1.10)\n", n, $1 }' n="$runs"

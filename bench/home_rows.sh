@@ -29,6 +29,17 @@ program=$build/src/orvanta
 mkdir -p "$work/home"
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
 
+# Ends one run's program; one that has not gone within 5 s is killed.
+stop() {
+    [[ -n $1 ]] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
 stamp() {
     local line
     while IFS= read -r line; do
@@ -58,7 +69,7 @@ for rtt in "${rtts[@]}"; do
             grep -q 'rows shown' "$out" && break
             sleep 0.05
         done
-        kill "$(awk '$2 == "start" {print $4; exit}' "$out")" 2>/dev/null || true
+        stop "$(awk '$2 == "start" {print $4; exit}' "$out")"
         wait "$pipeline" 2>/dev/null || true
         # The requests one after another: config and list leave together,
         # every later one waits for the one before.

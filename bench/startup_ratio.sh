@@ -34,6 +34,17 @@ work=$STARTUP_RATIO_INNER
 program=$build/src/orvanta
 mkdir -p "$work/home"
 
+# Ends one run's program; one that has not gone within 5 s is killed.
+stop() {
+    [[ -n $1 ]] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
 stamp() {
     local line
     while IFS= read -r line; do
@@ -61,7 +72,7 @@ run_once() {
     # time follows it.
     local cpu
     cpu=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | awk '{print $12 + $13}') || cpu=NA
-    kill "$pid" 2>/dev/null || true
+    stop "$pid"
     wait "$pipeline" 2>/dev/null || true
     awk -v pattern="$pattern" -v cpu="$cpu" -v hz="$(getconf CLK_TCK)" '
         $2 == "start" { start = $3 }

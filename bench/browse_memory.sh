@@ -19,7 +19,9 @@ base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
 cat >"$work/drive.sh" <<DRIVE
 set -u
 ORVANTA_API_BASE=$base /usr/bin/time -v -o "$work/time.txt" "$build/src/orvanta" >"$work/program.out" 2>&1 &
-for _ in \$(seq 100); do pid=\$(pgrep -n -x orvanta) && break; sleep 0.1; done
+timer=\$!
+# The program is the timer's own child: never another one of the same name.
+for _ in \$(seq 100); do pid=\$(pgrep -P \$timer -x orvanta) && break; sleep 0.1; done
 rss() { awk '/VmRSS/ {print \$2}' /proc/\$pid/status; }
 sleep 6
 wid=\$(xdotool search --name '^Orvanta\$' | head -1)

@@ -152,6 +152,7 @@ int run(int &argc, char **argv)
                 if (std::exchange(*reported, true))
                     return;
                 console::line(QStringLiteral("First frame after %1 ms").arg(sinceStart.elapsed()));
+                platform::settleHeap();
             }, Qt::DirectConnection);
         }
     });

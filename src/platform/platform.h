@@ -88,6 +88,12 @@ std::unique_ptr<UrlOpener> makeUrlOpener();
 std::unique_ptr<WakeLock> makeWakeLock();
 std::unique_ptr<SystemUi> makeSystemUi();
 
+// The heap once start-up's burst of allocations is over: what start-up freed
+// goes back to the system, and so does every large block (a picture decoded
+// at full size, a texture) as soon as it is freed, instead of staying with
+// the process. Earlier it would slow start-up down.
+void settleHeap();
+
 // Only web addresses leave the program.
 bool isWebAddress(const QUrl &url);
 

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -27,16 +28,18 @@ struct Options
     std::string log;
     demo::Date today;
     bool posterList = false;
+    int delayMs = 0;
 };
 
 void usage(std::ostream &out)
 {
-    out << "usage: demo_catalogue [--port N] [--data DIR] [--log FILE] [--date YYYY-MM-DD]\n"
+    out << "usage: demo_catalogue [--port N] [--data DIR] [--log FILE] [--date YYYY-MM-DD] [--delay-ms N]\n"
            "       demo_catalogue --poster-list [--date YYYY-MM-DD]\n"
            "  --port N       port on 127.0.0.1; 0 picks a free one (default 8700)\n"
            "  --data DIR     folder holding posters/ and media/ (default demo-data)\n"
            "  --log FILE     append every request line to FILE\n"
            "  --date D       the catalogue's today: newest releases and updates (default today)\n"
+           "  --delay-ms N   hold every reply N ms, as a distant server would (default 0)\n"
            "  --poster-list  print file, colours, title and caption of every poster as TSV\n";
 }
 
@@ -57,7 +60,9 @@ bool parse(int argc, char **argv, Options &options)
                 if (std::sscanf(v, "%d-%d-%d", &options.today.year, &options.today.month,
                                 &options.today.day) != 3)
                     return false;
-            } else if (arg == "--poster-list")
+            } else if (arg == "--delay-ms" && (v = value()))
+                options.delayMs = std::stoi(v);
+            else if (arg == "--poster-list")
                 options.posterList = true;
             else
                 return false;
@@ -68,7 +73,7 @@ bool parse(int argc, char **argv, Options &options)
     const demo::Date &d = options.today;
     const bool dateOk =
         d.year == 0 || (d.year >= 1990 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31);
-    return dateOk && options.port >= 0 && options.port <= 65535;
+    return dateOk && options.delayMs >= 0 && options.delayMs <= 60000 && options.port >= 0 && options.port <= 65535;
 }
 
 demo::Date localDate()
@@ -134,6 +139,10 @@ int main(int argc, char **argv)
     // keep-alive stops idle ones from holding every worker.
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(2);
+    // A reply goes out as header and body: without this the body waits for
+    // the client's delayed acknowledgement, 40 ms a request on a kept-alive
+    // connection.
+    server.set_tcp_nodelay(true);
 
     const int port = options.port == 0 ? server.bind_to_any_port(kHost)
                                        : (server.bind_to_port(kHost, options.port) ? options.port : -1);
@@ -151,6 +160,14 @@ int main(int argc, char **argv)
     }
     server.set_logger(
         [&log](const httplib::Request &req, const httplib::Response &res) { log.write(req, res); });
+
+    if (options.delayMs > 0) {
+        const auto delay = std::chrono::milliseconds(options.delayMs);
+        server.set_pre_routing_handler([delay](const httplib::Request &, httplib::Response &) {
+            std::this_thread::sleep_for(delay);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }
 
     server.Get(R"(/api\.php/provide/vod/?)",
                [&catalogue](const httplib::Request &req, httplib::Response &res) {

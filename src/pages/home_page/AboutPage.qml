@@ -20,6 +20,8 @@ Rectangle {
                 width: Theme.u(400)
                 source: "qrc:/assets/images/logo.png"
                 fillMode: Image.PreserveAspectFit
+                // Decoded off the UI thread: the first frame need not wait for it.
+                asynchronous: true
                 visible: status !== Image.Error
             }
             Rectangle {

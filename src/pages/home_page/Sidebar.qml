@@ -36,6 +36,8 @@ Rectangle {
                 width: parent.width
                 source: "qrc:/assets/images/logo.png"
                 fillMode: Image.PreserveAspectFit
+                // Decoded off the UI thread: the first frame need not wait for it.
+                asynchronous: true
                 visible: status !== Image.Error
             }
             Text {

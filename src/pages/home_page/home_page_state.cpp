@@ -339,8 +339,11 @@ QCoro::Task<> HomePageState::fetchContent()
                 co_await HomeFeed::load(ticket, m_menu.items(), m_allCategories, featured);
             if (!ticket)
                 co_return;
-            if (rows)
+            if (rows) {
                 m_homeRows.setRows(*rows);
+                // Benchmarks time the home section up to here.
+                console::line(QStringLiteral("Home Page: %1 rows shown").arg(rows->size()));
+            }
         }
     } catch (const std::exception &error) {
         if (ticket)

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The home section against a catalogue that holds every reply a set round
+# trip: process start, the first request, and "Home Page: <n> rows shown",
+# each output line stamped as it arrives. The goal is the ideal of one round
+# trip per request that must wait for another (config and list go together)
+# plus 40 ms of the program's own work. Also prints the largest wait between
+# a reply's arrival and the next request (the gap less the round trip).
+# usage: bench/home_rows.sh [build-dir] [runs] [round trips in ms...]
+set -euo pipefail
+build=${1:-build/dev}
+runs=${2:-5}
+shift $(($# < 2 ? $# : 2))
+rtts=("$@")
+((${#rtts[@]})) || rtts=(0 50 200)
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if [[ -z ${HOME_ROWS_INNER:-} ]]; then
+    tools/demo_catalogue/generate.sh "$build/tools/demo_catalogue/demo_catalogue" demo-data >/dev/null
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    HOME_ROWS_INNER=$work LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$runs" "${rtts[@]}"
+    exit
+fi
+
+work=$HOME_ROWS_INNER
+demo=$build/tools/demo_catalogue/demo_catalogue
+program=$build/src/orvanta
+mkdir -p "$work/home"
+trap 'kill $(jobs -p) 2>/dev/null' EXIT
+
+# Ends one run's program; one that has not gone within 5 s is killed.
+stop() {
+    [[ -n $1 ]] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
+stamp() {
+    local line
+    while IFS= read -r line; do
+        printf '%s %s\n' "$EPOCHREALTIME" "$line"
+    done
+}
+
+median() { sort -n | awk '{v[NR] = $1} END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for rtt in "${rtts[@]}"; do
+    "$demo" --port 0 --data demo-data --delay-ms "$rtt" >"$work/server.out" 2>&1 &
+    server=$!
+    for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
+    base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
+    : >"$work/totals.txt"
+    : >"$work/gaps.txt"
+    : >"$work/starts.txt"
+    for i in $(seq "$runs"); do
+        out=$work/run.out
+        (
+            printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
+            HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+                XDG_CACHE_HOME=$work/home/.cache ORVANTA_API_BASE=$base exec "$program" 2>&1
+        ) | stamp >"$out" &
+        pipeline=$!
+        for _ in $(seq 400); do
+            grep -q 'rows shown' "$out" && break
+            sleep 0.05
+        done
+        stop "$(awk '$2 == "start" {print $4; exit}' "$out")"
+        wait "$pipeline" 2>/dev/null || true
+        # The requests one after another: config and list leave together,
+        # every later one waits for the one before.
+        read -r total requests gap first each < <(awk -v rtt="$rtt" '
+            $2 == "start" { start = $3 }
+            /Requesting API: / && !shown {
+                t[++n] = $1
+                if (!first) first = $1
+            }
+            /rows shown/ && !shown { shown = $1 }
+            END {
+                waits = n - 1
+                worst = 0
+                each = ""
+                for (k = 3; k <= n; k++) {
+                    g = (t[k] - t[k - 1]) * 1000 - rtt
+                    if (g > worst) worst = g
+                    each = each sprintf("%s%.0f", k > 3 ? "," : "", g)
+                }
+                printf "%.0f %d %.0f %.0f %s\n", (shown - first) * 1000, waits, worst, (first - start) * 1000, each
+            }' "$out")
+        echo "rtt $rtt ms run $i: last row shown ${total} ms after the first request, $requests round trips," \
+            "waits after replies ${each} ms, first request ${first} ms after start"
+        echo "$total" >>"$work/totals.txt"
+        echo "$gap" >>"$work/gaps.txt"
+        echo "$requests" >"$work/requests.txt"
+    done
+    kill "$server"
+    wait "$server" 2>/dev/null || true
+    total=$(median <"$work/totals.txt")
+    gap=$(median <"$work/gaps.txt")
+    requests=$(cat "$work/requests.txt")
+    goal=$((requests * rtt + 40))
+    awk -v t="$total" -v g="$goal" -v r="$rtt" -v w="$gap" -v n="$requests" 'BEGIN {
+        printf "home rows at rtt %d ms: median %.0f ms, goal %d ms ((%d round trips) x rtt + 40), ratio %.2f, largest wait after a reply %.0f ms\n", r, t, g, n, t / g, w }'
+done

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Process start -> first frame of the program's browse screen, against Qt's
+# own qml runtime showing a bare 1280x720 window with two lines of CJK text
+# (bench/bare_window.qml), under one Xvfb with software GL, runs of the two
+# alternating. Both sides are timed the same way: the launching shell notes
+# the time just before exec, and each output line is stamped as it arrives
+# through a pipe; the program's "First frame after" line and the bare
+# window's "First frame" line end a run. The program talks to the demo
+# catalogue on loopback.
+# With STARTUP_AGAINST=path/to/another/orvanta the yardstick is that build
+# instead, to tell what one change bought.
+# usage: bench/startup_ratio.sh [build-dir] [runs-per-side]
+set -euo pipefail
+build=${1:-build/dev}
+runs=${2:-15}
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+qml=${QML_RUNTIME:-/usr/lib/qt6/bin/qml}
+
+if [[ -z ${STARTUP_RATIO_INNER:-} ]]; then
+    demo=$build/tools/demo_catalogue/demo_catalogue
+    tools/demo_catalogue/generate.sh "$demo" demo-data >/dev/null
+    work=$(mktemp -d)
+    trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+    "$demo" --port 0 --data demo-data >"$work/server.out" 2>&1 &
+    for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
+    base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
+    STARTUP_RATIO_INNER=$work STARTUP_AGAINST=${STARTUP_AGAINST:-} ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$runs"
+    exit
+fi
+
+work=$STARTUP_RATIO_INNER
+program=$build/src/orvanta
+mkdir -p "$work/home"
+
+# Ends one run's program; one that has not gone within 5 s is killed.
+stop() {
+    [[ -n $1 ]] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
+stamp() {
+    local line
+    while IFS= read -r line; do
+        printf '%s %s\n' "$EPOCHREALTIME" "$line"
+    done
+}
+
+# One run: prints the milliseconds from exec to the line matching $1.
+run_once() {
+    local pattern=$1 out=$work/run.out
+    shift
+    : >"$out"
+    (
+        printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
+        exec "$@" 2>&1
+    ) | stamp >"$out" &
+    local pipeline=$!
+    for _ in $(seq 400); do
+        grep -q -- "$pattern" "$out" && break
+        sleep 0.05
+    done
+    local pid
+    pid=$(awk '$2 == "start" {print $4; exit}' "$out")
+    # CPU time so far, all threads, in ticks: on a busy machine the wall
+    # time follows it.
+    local cpu
+    cpu=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | awk '{print $12 + $13}') || cpu=NA
+    stop "$pid"
+    wait "$pipeline" 2>/dev/null || true
+    awk -v pattern="$pattern" -v cpu="$cpu" -v hz="$(getconf CLK_TCK)" '
+        $2 == "start" { start = $3 }
+        index($0, pattern) && !done { printf "%.0f", ($1 - start) * 1000; done = 1 }
+        END { if (!done) printf "NA"; if (cpu == "NA") print " NA"; else printf " %.0f\n", cpu * 1000 / hz }' "$out"
+    sed -n 's/.*libmpv loaded from .* in \([0-9]*\) ms$/\1/p' "$out" >>"$work/mpv.txt"
+}
+
+yardstick() {
+    if [[ -n ${STARTUP_AGAINST:-} ]]; then
+        HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+            XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$STARTUP_AGAINST"
+    else
+        run_once "First frame" "$qml" bench/bare_window.qml
+    fi
+}
+
+median() { sort -n | awk '{v[NR] = $1} END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$work/bare.txt"
+: >"$work/program.txt"
+: >"$work/mpv.txt"
+# One warm-up run of each fills the file cache.
+yardstick >/dev/null
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+    XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$program" >/dev/null
+: >"$work/mpv.txt"
+for i in $(seq "$runs"); do
+    bare=$(yardstick)
+    ours=$(HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+        XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$program")
+    echo "run $i: bare window ${bare% *} ms (CPU ${bare#* } ms), program ${ours% *} ms (CPU ${ours#* } ms)"
+    echo "$bare" >>"$work/bare.txt"
+    echo "$ours" >>"$work/program.txt"
+done
+bare=$(grep -v NA "$work/bare.txt" | cut -d' ' -f1 | median)
+ours=$(grep -v NA "$work/program.txt" | cut -d' ' -f1 | median)
+bare_cpu=$(grep -v NA "$work/bare.txt" | cut -d' ' -f2 | median)
+ours_cpu=$(grep -v NA "$work/program.txt" | cut -d' ' -f2 | median)
+mpv=$(median <"$work/mpv.txt")
+echo "median first frame: bare window ${bare} ms (CPU ${bare_cpu} ms), program ${ours} ms (CPU ${ours_cpu} ms; libmpv load ${mpv} ms)"
+# The ratio pair by pair, so that the machine's drift during the runs cancels.
+paste -d' ' "$work/program.txt" "$work/bare.txt" | awk '$1 != "NA" && $3 != "NA" { print $1 / $3 }' | median |
+    awk '{ printf "start-up ratio (median of %s pairs): %.2f (goal <= 1.10)\n", n, $1 }' n="$runs"

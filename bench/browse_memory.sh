@@ -8,13 +8,11 @@ build=${1:-build/dev}
 pages=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-demo=$build/tools/demo_catalogue/demo_catalogue
-tools/demo_catalogue/generate.sh "$demo" demo-data >/dev/null
+source bench/lib.sh
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-"$demo" --port 0 --data demo-data >"$work/server.out" 2>&1 &
-for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
-base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
+start_demo_catalogue "$build" "$work"
+base=$DEMO_BASE
 
 cat >"$work/drive.sh" <<DRIVE
 set -u

@@ -14,6 +14,7 @@ rtts=("$@")
 ((${#rtts[@]})) || rtts=(0 50 200)
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source bench/lib.sh
 
 if [[ -z ${HOME_ROWS_INNER:-} ]]; then
     tools/demo_catalogue/generate.sh "$build/tools/demo_catalogue/demo_catalogue" demo-data >/dev/null
@@ -29,25 +30,7 @@ program=$build/src/orvanta
 mkdir -p "$work/home"
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
 
-# Ends one run's program; one that has not gone within 5 s is killed.
-stop() {
-    [[ -n $1 ]] || return 0
-    kill "$1" 2>/dev/null || return 0
-    for _ in $(seq 50); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null || true
-}
 
-stamp() {
-    local line
-    while IFS= read -r line; do
-        printf '%s %s\n' "$EPOCHREALTIME" "$line"
-    done
-}
-
-median() { sort -n | awk '{v[NR] = $1} END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for rtt in "${rtts[@]}"; do
     "$demo" --port 0 --data demo-data --delay-ms "$rtt" >"$work/server.out" 2>&1 &

@@ -10,15 +10,13 @@ build=${1:-build/dev}
 seconds=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source bench/lib.sh
 
 if [[ -z ${IDLE_CPU_INNER:-} ]]; then
-    demo=$build/tools/demo_catalogue/demo_catalogue
-    tools/demo_catalogue/generate.sh "$demo" demo-data >/dev/null
     work=$(mktemp -d)
     trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-    "$demo" --port 0 --data demo-data >"$work/server.out" 2>&1 &
-    for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
-    base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
+    start_demo_catalogue "$build" "$work"
+    base=$DEMO_BASE
     IDLE_CPU_INNER=$work IDLE_SCREENSHOT_DIR=${IDLE_SCREENSHOT_DIR:-} ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
         xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$seconds"
     exit

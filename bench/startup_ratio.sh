@@ -15,16 +15,14 @@ build=${1:-build/dev}
 runs=${2:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source bench/lib.sh
 qml=${QML_RUNTIME:-/usr/lib/qt6/bin/qml}
 
 if [[ -z ${STARTUP_RATIO_INNER:-} ]]; then
-    demo=$build/tools/demo_catalogue/demo_catalogue
-    tools/demo_catalogue/generate.sh "$demo" demo-data >/dev/null
     work=$(mktemp -d)
     trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-    "$demo" --port 0 --data demo-data >"$work/server.out" 2>&1 &
-    for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
-    base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
+    start_demo_catalogue "$build" "$work"
+    base=$DEMO_BASE
     STARTUP_RATIO_INNER=$work STARTUP_AGAINST=${STARTUP_AGAINST:-} ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
         xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$runs"
     exit
@@ -34,23 +32,6 @@ work=$STARTUP_RATIO_INNER
 program=$build/src/orvanta
 mkdir -p "$work/home"
 
-# Ends one run's program; one that has not gone within 5 s is killed.
-stop() {
-    [[ -n $1 ]] || return 0
-    kill "$1" 2>/dev/null || return 0
-    for _ in $(seq 50); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null || true
-}
-
-stamp() {
-    local line
-    while IFS= read -r line; do
-        printf '%s %s\n' "$EPOCHREALTIME" "$line"
-    done
-}
 
 # One run: prints the milliseconds from exec to the line matching $1.
 run_once() {
@@ -90,7 +71,6 @@ yardstick() {
     fi
 }
 
-median() { sort -n | awk '{v[NR] = $1} END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$work/bare.txt"
 : >"$work/program.txt"

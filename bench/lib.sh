@@ -1,0 +1,33 @@
+# shellcheck shell=bash
+# Helpers shared by the start-up, home-row, idle and memory benchmarks.
+
+# Draws the demo content if needed and starts the demo catalogue in the
+# background; sets DEMO_BASE to its address. $1 build folder, $2 scratch folder.
+start_demo_catalogue() {
+    local demo=$1/tools/demo_catalogue/demo_catalogue
+    tools/demo_catalogue/generate.sh "$demo" demo-data >/dev/null
+    "$demo" --port 0 --data demo-data >"$2/server.out" 2>&1 &
+    for _ in $(seq 100); do grep -q listening "$2/server.out" && break; sleep 0.1; done
+    DEMO_BASE=$(sed -n '1s/^Demo catalogue listening on //p' "$2/server.out")
+}
+
+# Ends one run's program; one that has not gone within 5 s is killed.
+stop() {
+    [[ -n $1 ]] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
+# Prefixes each line read with the time it arrived.
+stamp() {
+    local line
+    while IFS= read -r line; do
+        printf '%s %s\n' "$EPOCHREALTIME" "$line"
+    done
+}
+
+median() { sort -n | awk '{v[NR] = $1} END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -39,6 +39,14 @@ std::string titleWithSources(const QStringList &names)
     return R"({"code":1,"list":[)" + record.toStdString() + "]}";
 }
 
+const char *kConfig = "{\"code\":1,\"data\":{\"app_name\":\"测试站\"}}";
+
+// An announcement far wider than the strip, so it scrolls.
+std::string configWithLongNotice()
+{
+    return "{\"code\":1,\"data\":{\"app_notice\":\"" + std::string(80, 'x') + "公告" + std::string(200, 'y') + "\"}}";
+}
+
 } // namespace
 
 // The player screen in the real window, with a fake engine: what keys do to
@@ -85,7 +93,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         store::PreferencesStore::setFolder(m_dir.path());
         Api::setBaseAddress(m_server.baseAddress());
-        m_server.setReply("config", FixtureServer::json(R"({"code":1,"data":{"app_name":"测试站"}})"));
+        m_server.setReply("config", FixtureServer::json(kConfig));
         m_server.setReply("list", FixtureServer::json(R"({"code":1,"class":[{"type_id":1,"type_name":"电影","type_pid":0}]})"));
         m_server.setReply("videolist", FixtureServer::json(R"({"code":1,"pagecount":1,"list":[]})"));
         m_server.setReply("detail", FixtureServer::json(titleWithSources({QStringLiteral("a"), QStringLiteral("b")})));
@@ -116,6 +124,7 @@ private slots:
 
     void cleanup()
     {
+        m_server.setReply("config", FixtureServer::json(kConfig));
         while (depth() > 1)
             Navigator::instance()->back();
         QTRY_VERIFY(settled());
@@ -181,6 +190,29 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Left);
         QVERIFY(state()->showControls());
         QTRY_COMPARE(bar->opacity(), 1.0);
+    }
+
+    // The mouse's strip shows while the pointer moves over the video and
+    // goes once it rests, even while the scrolling announcement keeps the
+    // window drawing (Qt repeats a resting pointer's hover with each frame).
+    void pointerStripLeavesWhenThePointerRests()
+    {
+        m_server.setReply("config", FixtureServer::json(configWithLongNotice()));
+        QVERIFY(openPlayer());
+        QQuickItem *strip = findItem(top(), QStringLiteral("pointerControls"));
+        QVERIFY(strip);
+        QObject *scroller = top()->findChild<QObject *>(QStringLiteral("marqueeState"));
+        QVERIFY(scroller);
+        QTRY_VERIFY_WITH_TIMEOUT(scroller->property("scrolling").toBool(), 3000);
+
+        const QPoint over = strip->mapToScene(QPointF(strip->width() / 2, -strip->height())).toPoint();
+        QTest::mouseMove(m_window, over - QPoint(10, 10));
+        QTest::mouseMove(m_window, over);
+        QTRY_COMPARE(strip->opacity(), 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(strip->opacity() == 0.0, 5000);
+        // Frames go on: a second later it has not come back.
+        QTest::qWait(1000);
+        QCOMPARE(strip->opacity(), 0.0);
     }
 
     // The chips name the first source 主线路 and the rest by number.

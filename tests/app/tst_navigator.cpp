@@ -3,6 +3,7 @@
 #include "common/api.h"
 #include "pages/home_page/home_page_state.h"
 #include "support/fixture_server.h"
+#include "support/program_window.h"
 #include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
 #include "widgets/tv_focusable_state.h"
@@ -156,14 +157,7 @@ private slots:
         m_server.setReply("list", FixtureServer::json(fixture("categories.json")));
         m_server.setReply("videolist", FixtureServer::json(titles(100, 8)));
         m_server.setReply("detail", FixtureServer::json(R"({"list":[{"vod_id":42,"vod_name":"详情"}]})"));
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        app::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        m_screens = item(QStringLiteral("screens"));
+        QVERIFY(test::openProgramWindow(m_engine, m_window, m_screens));
         m_browse = m_window->findChild<HomePageState *>(QStringLiteral("homePageState"));
         QVERIFY(m_screens && m_browse);
         QTRY_VERIFY_WITH_TIMEOUT(firstCard(), 10000);

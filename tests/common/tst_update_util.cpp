@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "support/console_capture.h"
 #include "support/fixture_server.h"
+#include "support/program_window.h"
 #include "support/run_task.h"
 #include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
@@ -125,16 +126,7 @@ private slots:
             q("{'code':1,'pagecount':1,'list':[{'vod_id':42,'vod_name':'测试影片','vod_pic':''}]}")));
         m_server.setReply("detail", FixtureServer::json(kTitle));
 
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        app::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        m_screens = m_window->findChild<QQuickItem *>(QStringLiteral("screens"));
-        QVERIFY(m_screens);
+        QVERIFY(test::openProgramWindow(m_engine, m_window, m_screens));
         // The browse screen's load and then its own check.
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requests(QStringLiteral("config")).size() == 2, 10000);
     }

@@ -4,6 +4,7 @@
 #include "pages/detail_page/detail_page_state.h"
 #include "support/console_capture.h"
 #include "support/fixture_server.h"
+#include "support/program_window.h"
 #include "support/run_task.h"
 #include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
@@ -117,7 +118,7 @@ class TestDetailPage : public QObject
     {
         while (depth() > 1)
             Navigator::instance()->back();
-        QTest::qWaitFor([this] { return settled(); }, 5000);
+        QVERIFY(QTest::qWaitFor([this] { return settled(); }, 5000));
     }
 
     void press(int key) { QTest::keyClick(m_window, Qt::Key(key)); }
@@ -169,16 +170,7 @@ private slots:
             return FixtureServer::json(titles(1000 + type * 100, 8, type == 0));
         });
 
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        app::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        m_screens = m_window->findChild<QQuickItem *>(QStringLiteral("screens"));
-        QVERIFY(m_screens);
+        QVERIFY(test::openProgramWindow(m_engine, m_window, m_screens));
         // The browse screen's three rows: hot titles, then one per category.
         QTRY_VERIFY_WITH_TIMEOUT(findItem(m_window->contentItem(), QStringLiteral("homeRow_最新连续剧")), 10000);
     }

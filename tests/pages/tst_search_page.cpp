@@ -6,6 +6,7 @@
 #include "store/preferences_store.h"
 #include "support/console_capture.h"
 #include "support/fixture_server.h"
+#include "support/program_window.h"
 #include "support/run_task.h"
 #include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
@@ -472,16 +473,7 @@ private slots:
     // ---- The screen in the program's window.
     void openWindow()
     {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        app::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        m_screens = m_window->findChild<QQuickItem *>(QStringLiteral("screens"));
-        QVERIFY(m_screens);
+        QVERIFY(test::openProgramWindow(m_engine, m_window, m_screens));
     }
 
     // Text reaches the search by typing, by pasting and from an input method.

@@ -6,6 +6,7 @@
 #include "store/preferences_store.h"
 #include "support/fake_media_engine.h"
 #include "support/fixture_server.h"
+#include "support/program_window.h"
 #include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
 
@@ -104,16 +105,7 @@ private slots:
             return engine;
         });
 
-        m_qml = std::make_unique<QQmlApplicationEngine>();
-        app::prepareEngine(*m_qml);
-        m_qml->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
-        QVERIFY(!m_qml->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_qml->rootObjects().first());
-        QVERIFY(m_window);
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        m_screens = m_window->findChild<QQuickItem *>(QStringLiteral("screens"));
-        QVERIFY(m_screens);
+        QVERIFY(test::openProgramWindow(m_qml, m_window, m_screens));
     }
 
     void cleanupTestCase()

@@ -1,0 +1,36 @@
+#pragma once
+
+// The program's main window for tests of its screens: loaded as start-up
+// loads it, shown, active, with its stack of screens found.
+
+#include "app/startup.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace orvanta::test {
+
+// False when the window did not load or never became active.
+inline bool openProgramWindow(std::unique_ptr<QQmlApplicationEngine> &engine, QQuickWindow *&window,
+                              QQuickItem *&screens)
+{
+    engine = std::make_unique<QQmlApplicationEngine>();
+    app::prepareEngine(*engine);
+    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
+    if (engine->rootObjects().isEmpty())
+        return false;
+    window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+    if (!window)
+        return false;
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    screens = window->findChild<QQuickItem *>(QStringLiteral("screens"));
+    return screens != nullptr;
+}
+
+} // namespace orvanta::test

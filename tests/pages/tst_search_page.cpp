@@ -241,6 +241,8 @@ private slots:
                 return FixtureServer::json("closed");
             if (wd.startsWith(QLatin1String("none")))
                 return FixtureServer::json(R"({"code":1,"list":[]})");
+            if (wd == QLatin1String("flood"))
+                return FixtureServer::json(titlesFor(wd, 10000));
             return FixtureServer::json(titlesFor(wd, wd.startsWith(QLatin1String("many")) ? 8 : 2));
         });
     }
@@ -449,6 +451,11 @@ private slots:
         QTest::newRow("not JSON") << "not json" << "JSON Decode Error: " << earlier;
         QTest::newRow("list not an array") << "not a list" << "Search Error: " << earlier;
         QTest::newRow("records of wrong types") << "wrong types" << "" << QStringList{"", "", "", "", "5"};
+        QStringList firstPage;
+        for (int i = 0; i < 25; ++i)
+            firstPage << QStringLiteral("flood %1").arg(i);
+        QTest::newRow("10,000 titles for a page of 25")
+            << "flood" << "Search: Reply held 10000 titles, 25 asked for; the rest are dropped" << firstPage;
         QTest::newRow("2,000 Chinese characters") << QString(2000, QChar(0x6D4B)) << "Network Error (videolist): "
                                                   << earlier;
     }

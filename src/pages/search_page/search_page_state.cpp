@@ -6,6 +6,8 @@
 #include "common/json.h"
 #include "store/persisted_keys.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -119,7 +121,15 @@ QCoro::Task<> SearchPageState::search(QString query)
         if (const json::value *list = member(reply, "list")) {
             if (!list->is_array())
                 throw std::runtime_error("\"list\" is not an array");
-            m_results.setVideos(list->get_array());
+            // A server that sends thousands of titles for one page would
+            // freeze the grid: keep what was asked for.
+            const json::array &all = list->get_array();
+            const size_t kept = std::min(all.size(), size_t(request.num));
+            if (all.size() > kept)
+                console::line(QStringLiteral("Search: Reply held %1 titles, %2 asked for; the rest are dropped")
+                                  .arg(all.size())
+                                  .arg(request.num));
+            m_results.setVideos(json::array(all.begin(), all.begin() + std::ptrdiff_t(kept)));
         }
     } catch (const std::exception &error) {
         if (ticket)

@@ -152,10 +152,9 @@ void UpdateDialogState::_startDownload()
     // does not parse) is never handed to the system.
     const QUrl url(m_downloadUrl.trimmed(), QUrl::StrictMode);
     const auto &opener = platform::services().urlOpener;
-    if (platform::isWebAddress(url) && opener && opener->canOpen(url)) {
-        opener->open(url);
+    // A system without a browser says so only when asked to open.
+    if (platform::isWebAddress(url) && opener && opener->canOpen(url) && opener->open(url))
         return;
-    }
     if (m_shown)
         UpdateUtil::instance()->showMessage(cannotOpenText);
 }

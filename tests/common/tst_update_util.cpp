@@ -53,9 +53,10 @@ public:
     bool open(const QUrl &url) override
     {
         opened << url.toString();
-        return true;
+        return opens;
     }
     bool answer = true;
+    bool opens = true;
     mutable QStringList asked;
     QStringList opened;
 };
@@ -302,24 +303,28 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("openerAccepts");
         QTest::addColumn<bool>("openerAsked");
-        QTest::newRow("opener refuses") << "https://d.example/pc" << false << true;
-        QTest::newRow("file address") << "file:///C:/Windows/System32/calc.exe" << true << false;
-        QTest::newRow("script address") << "javascript:alert(1)" << true << false;
-        QTest::newRow("bare path") << "C:\\setup.exe" << true << false;
-        QTest::newRow("spaces") << "https://d.example/a b c\"<>" << true << false;
+        QTest::addColumn<bool>("openFails");
+        QTest::newRow("opener refuses") << "https://d.example/pc" << false << true << false;
+        QTest::newRow("opening fails") << "https://d.example/pc" << true << true << true;
+        QTest::newRow("file address") << "file:///C:/Windows/System32/calc.exe" << true << false << false;
+        QTest::newRow("script address") << "javascript:alert(1)" << true << false << false;
+        QTest::newRow("bare path") << "C:\\setup.exe" << true << false << false;
+        QTest::newRow("spaces") << "https://d.example/a b c\"<>" << true << false << false;
     }
     void cannotOpen()
     {
         QFETCH(QString, address);
         QFETCH(bool, openerAccepts);
         QFETCH(bool, openerAsked);
+        QFETCH(bool, openFails);
         m_opener->answer = openerAccepts;
+        m_opener->opens = !openFails;
         const std::string escaped = json::serialize(json::value(json::string(toStd(address))));
         const std::string reply = config(q("'app_version':'2','app_download_pc':") + escaped);
         QVERIFY(check(reply));
         press(Qt::Key_Return);
         QCOMPARE(transientMessage(), QStringLiteral("无法打开下载链接"));
-        QVERIFY(m_opener->opened.isEmpty());
+        QCOMPARE(m_opener->opened.isEmpty(), !openFails);
         QCOMPARE(!m_opener->asked.isEmpty(), openerAsked);
         QVERIFY(dialog());
         QCOMPARE(focusedName(), QStringLiteral("updateNow"));

@@ -161,13 +161,21 @@ int main(int argc, char **argv)
     server.set_logger(
         [&log](const httplib::Request &req, const httplib::Response &res) { log.write(req, res); });
 
-    if (options.delayMs > 0) {
-        const auto delay = std::chrono::milliseconds(options.delayMs);
-        server.set_pre_routing_handler([delay](const httplib::Request &, httplib::Response &) {
+    const auto delay = std::chrono::milliseconds(options.delayMs);
+    server.set_pre_routing_handler([delay](const httplib::Request &req, httplib::Response &) {
+        // Asked for Brotli, httplib compresses at its slowest setting: 20 to
+        // 120 ms for one small reply, which no web server in front of a
+        // catalogue spends. Offer gzip (at zlib's default level) instead.
+        // The request is the server's own object, not a constant one.
+        auto &headers = const_cast<httplib::Request &>(req).headers;
+        const bool gzip = req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+        headers.erase("Accept-Encoding");
+        if (gzip)
+            headers.emplace("Accept-Encoding", "gzip");
+        if (delay.count() > 0)
             std::this_thread::sleep_for(delay);
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-    }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     server.Get(R"(/api\.php/provide/vod/?)",
                [&catalogue](const httplib::Request &req, httplib::Response &res) {

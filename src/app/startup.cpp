@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "app/image_network.h"
+#include "app/start_gate.h"
 #include "common/console.h"
 #include "platform/libmpv_loader.h"
 #include "platform/platform.h"
@@ -12,11 +13,13 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QThread>
 
 #include <clocale>
 #include <future>
@@ -81,6 +84,26 @@ platform::Registration preferencesStoreRegistration()
             }};
 }
 
+namespace {
+
+// What the program's console says of its window: the graphics API once the
+// scene graph is up, and when the first frame was on screen.
+void reportFirstFrame(QQuickWindow *window, const QElapsedTimer &sinceStart)
+{
+    QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window, [window] {
+        console::line(QStringLiteral("Graphics API: ") + graphicsApiName(window->rendererInterface()->graphicsApi()));
+    }, Qt::DirectConnection);
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&sinceStart, reported] {
+        if (std::exchange(*reported, true))
+            return;
+        console::line(QStringLiteral("First frame after %1 ms").arg(sinceStart.elapsed()));
+        platform::settleHeap();
+    }, Qt::DirectConnection);
+}
+
+} // namespace
+
 int run(int &argc, char **argv)
 {
     QElapsedTimer sinceStart;
@@ -94,40 +117,16 @@ int run(int &argc, char **argv)
     platform::registerAll(platform::defaultRegistrations({preferencesStoreRegistration()}));
     platform::services().systemUi = platform::makeSystemUi();
 
-    // 2. libmpv, loaded beside the toolkit's own start-up; a failure still
-    // ends the program before any window exists.
-    QThread::currentThread(); // claims this thread as Qt's main thread before the worker touches Qt
-    qint64 mpvLoadMs = 0;
-    auto mpvLoad = std::async(std::launch::async, [&mpvLoadMs] {
-        QElapsedTimer timer;
-        timer.start();
-        auto result = platform::LibmpvLoader::ensureLoaded();
-        mpvLoadMs = timer.elapsed();
-        return result;
-    });
-
-    // 3. The toolkit. Qt's Windows default is Direct3D; mpv renders with OpenGL.
+    // The toolkit and the window's QML, compiled with every plug-in it
+    // imports. The system loader takes one library at a time, so libmpv's
+    // hundred libraries wait until the toolkit's are in. Qt's Windows
+    // default is Direct3D; mpv renders with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanta"));
-
-    const platform::LibmpvLoader::Result mpv = mpvLoad.get();
-    if (!mpv.loaded) {
-        for (const QString &line : platform::LibmpvLoader::failureReport(mpv))
-            console::line(line);
-        return 1;
-    }
-    console::line(QStringLiteral("libmpv loaded from %1 in %2 ms").arg(mpv.file).arg(mpvLoadMs));
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-
-    // 4 and 5. Landscape only, then immersive; answered without waiting.
-    platform::services().systemUi->setPreferredOrientations(
-        {platform::Orientation::LandscapeLeft, platform::Orientation::LandscapeRight});
-    platform::services().systemUi->setImmersiveSticky();
-
-    // 6. The root object and its first screen.
 #ifdef Q_OS_WIN
     QGuiApplication::setFont(QFont(QStringLiteral("Microsoft YaHei")));
 #else
@@ -136,29 +135,64 @@ int run(int &argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
     prepareEngine(engine);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&sinceStart](QObject *object,
-                                                                                          const QUrl &url) {
-        if (!object) {
-            console::line(QStringLiteral("Could not create the main window from ") + url.toString());
-            return;
-        }
-        if (auto *window = qobject_cast<QQuickWindow *>(object)) {
-            QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window, [window] {
-                console::line(QStringLiteral("Graphics API: ") +
-                              graphicsApiName(window->rendererInterface()->graphicsApi()));
-            }, Qt::DirectConnection);
-            auto reported = std::make_shared<bool>(false);
-            QObject::connect(window, &QQuickWindow::frameSwapped, window, [&sinceStart, reported] {
-                if (std::exchange(*reported, true))
-                    return;
-                console::line(QStringLiteral("First frame after %1 ms").arg(sinceStart.elapsed()));
-                platform::settleHeap();
-            }, Qt::DirectConnection);
-        }
-    });
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml")));
-    if (engine.rootObjects().isEmpty())
+    const QUrl mainUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml"));
+    QQmlComponent main(&engine, mainUrl);
+    if (!main.isReady()) {
+        console::line(QStringLiteral("Could not create the main window from ") + mainUrl.toString() +
+                      QStringLiteral(": ") + main.errorString().trimmed());
         return 1;
+    }
+
+    // The graphics driver too, up to a current context: the window's
+    // first frame needs it, and loading it takes the system loader that
+    // libmpv would otherwise hold.
+    {
+        QOffscreenSurface surface;
+        surface.create();
+        QOpenGLContext context;
+        if (context.create() && context.makeCurrent(&surface))
+            context.doneCurrent();
+        // Choosing the render loop matches the driver's name against a
+        // list, which sets up a thread's regular-expression stack: another
+        // call into the loader.
+        QQuickWindow chooser;
+    }
+
+    // 2. libmpv, loaded while the window is built hidden; a failure still
+    // ends the program before any window is shown or any screen has begun.
+    qint64 mpvLoadMs = 0;
+    auto mpvLoad = std::async(std::launch::async, [&mpvLoadMs] {
+        QElapsedTimer timer;
+        timer.start();
+        auto result = platform::LibmpvLoader::ensureLoaded();
+        mpvLoadMs = timer.elapsed();
+        return result;
+    });
+    StartGate::close();
+    std::unique_ptr<QObject> root(main.createWithInitialProperties({{QStringLiteral("visible"), false}}));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    const platform::LibmpvLoader::Result mpv = mpvLoad.get();
+    if (!mpv.loaded) {
+        for (const QString &line : platform::LibmpvLoader::failureReport(mpv))
+            console::line(line);
+        return 1;
+    }
+    console::line(QStringLiteral("libmpv loaded from %1 in %2 ms").arg(mpv.file).arg(mpvLoadMs));
+    if (!window) {
+        console::line(QStringLiteral("Could not create the main window from ") + mainUrl.toString() +
+                      (root ? QString() : QStringLiteral(": ") + main.errorString().trimmed()));
+        return 1;
+    }
+
+    // 4 and 5. Landscape only, then immersive; answered without waiting.
+    platform::services().systemUi->setPreferredOrientations(
+        {platform::Orientation::LandscapeLeft, platform::Orientation::LandscapeRight});
+    platform::services().systemUi->setImmersiveSticky();
+
+    // 6. The root object shows its first screen, which begins loading.
+    reportFirstFrame(window, sinceStart);
+    window->setVisible(true);
+    StartGate::open();
     return app.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "support/fixture_server.h"
 #include "support/run_task.h"
 
+#include "app/start_gate.h"
 #include "common/api.h"
 #include "common/records.h"
 
@@ -245,6 +246,22 @@ private slots:
         QCOMPARE(rowLabels(*state, "area"), (QStringList{"全部", "大陆", "香港"}));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(console.lines().first(), QStringLiteral("Home Page: Initializing data..."));
+    }
+
+    // Until start-up has shown the window, a browse screen QML has built
+    // asks nothing of the catalogue: a program that then ends sent nothing.
+    void firstLoadWaitsForTheStartGate()
+    {
+        serveCatalogue();
+        auto state = makeState();
+        app::StartGate::close();
+        state->componentComplete();
+        QTest::qWait(200);
+        const size_t before = server->requests().size();
+        app::StartGate::open();
+        QCOMPARE(before, size_t(0));
+        QTRY_VERIFY(!server->requests("config").empty() && !server->requests("list").empty());
+        QTRY_VERIFY(!state->isLoading());
     }
 
     // The first rule that matches a category's name picks its icon.

@@ -1,5 +1,6 @@
 #include "home_page_state.h"
 
+#include "app/start_gate.h"
 #include "common/api.h"
 #include "common/console.h"
 #include "common/display_text.h"
@@ -54,7 +55,7 @@ HomePageState::~HomePageState()
 
 void HomePageState::componentComplete()
 {
-    initData();
+    app::StartGate::whenOpen(this, [this] { initData(); });
 }
 
 QString HomePageState::selectedTypeId() const

@@ -21,7 +21,8 @@ namespace orvanta {
 // menu and the selected section, and combines the filter options, the
 // category pager and the home feed into what the screen shows.
 //
-// The first load starts when QML has built the object (componentComplete);
+// The first load starts when QML has built the object (componentComplete)
+// and start-up has shown the window;
 // an object made in C++ starts nothing until initData() is called.
 // Each group of properties has its own notification, so that a page change
 // redraws the page buttons and not the sidebar.

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "store/preferences_store.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
@@ -157,6 +158,9 @@ int run(int &argc, char **argv)
         // call into the loader.
         QQuickWindow chooser;
     }
+    // The accessibility bridge starts its bus thread on the first item that
+    // is laid out; a thread cannot start while the loader is busy.
+    QAccessible::isActive();
 
     // 2. libmpv, loaded while the window is built hidden; a failure still
     // ends the program before any window is shown or any screen has begun.

@@ -29,11 +29,6 @@ Gate &gate()
 
 } // namespace
 
-bool StartGate::isOpen()
-{
-    return gate().open;
-}
-
 void StartGate::close()
 {
     gate().open = false;

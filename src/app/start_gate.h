@@ -12,7 +12,6 @@ namespace orvanta::app {
 class StartGate
 {
 public:
-    static bool isOpen();
     static void close();
     static void open();
     // Runs now when open, else when it opens, unless context is gone by then.

@@ -48,6 +48,8 @@ cp "$SESSION_DIR/screen.png" "$SESSION_DIR/history.png"
 # The first arrow focuses the back tile; Right goes on to the first card.
 press Right Right Return
 wait_for_request 'ac=detail' '[?&]ids=150(&| )'
+# The history shows pictures too: wait for the details to replace it.
+wait_for_screen_after "$SESSION_DIR/history.png"
 wait_for_pictures detail
 
 press Escape

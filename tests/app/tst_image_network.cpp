@@ -163,7 +163,11 @@ Grid {
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QTRY_COMPARE_WITH_TIMEOUT(root->property("ready").toInt(), kPictures, 20000);
-        QTest::qWait(100);
+        // One frame drawn after the last picture came.
+        int frames = 0;
+        connect(&view, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        view.update();
+        QTRY_VERIFY(frames > 0);
 
         const QImage shot = view.grabWindow();
         QVERIFY(!shot.isNull());

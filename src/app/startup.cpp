@@ -92,7 +92,8 @@ namespace {
 void reportFirstFrame(QQuickWindow *window, const QElapsedTimer &sinceStart)
 {
     QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window, [window] {
-        console::line(QStringLiteral("Graphics API: ") + graphicsApiName(window->rendererInterface()->graphicsApi()));
+        console::line(QStringLiteral("Graphics API: ") +
+                      graphicsApiName(window->rendererInterface()->graphicsApi()));
     }, Qt::DirectConnection);
     auto reported = std::make_shared<bool>(false);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&sinceStart, reported] {

@@ -145,7 +145,8 @@ class TestDetailPage : public QObject
     [[nodiscard]] bool pressAndLook(int key)
     {
         press(key);
-        return QTest::qWaitFor([this] { return focusInView(); }, 3000);
+        return QTest::qWaitFor([this] { return focusInView(); }, 3000) &&
+               orvanta::test::waitUntilFocusStill(m_window);
     }
 
     void focusNamed(const QString &name)

@@ -95,7 +95,8 @@ class TestHistoryPage : public QObject
     [[nodiscard]] bool pressAndLook(int key)
     {
         press(key);
-        return QTest::qWaitFor([this] { return focusInView(); }, 3000);
+        return QTest::qWaitFor([this] { return focusInView(); }, 3000) &&
+               orvanta::test::waitUntilFocusStill(m_window);
     }
 
     static std::optional<QString> storedHistory()

@@ -3,9 +3,12 @@
 // Reading a Qt Quick screen as a person would: items by name, whether they
 // are shown, and the texts on screen with their sizes.
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
+#include <QTest>
 
 namespace orvanta::test {
 
@@ -29,6 +32,26 @@ inline bool shown(const QQuickItem *item)
         if (!p->isVisible())
             return false;
     return item != nullptr;
+}
+
+// Waits until the focused item has kept its place on screen for a moment:
+// the scroll or the growth a key started has ended, as a person would see
+// before pressing the next key.
+inline bool waitUntilFocusStill(const QQuickWindow *window, int stillMs = 80, int timeoutMs = 3000)
+{
+    QElapsedTimer still;
+    QRectF last;
+    return QTest::qWaitFor([&] {
+        const QQuickItem *item = window->activeFocusItem();
+        const QRectF now =
+            item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        if (!still.isValid() || now != last) {
+            last = now;
+            still.start();
+            return false;
+        }
+        return still.elapsed() >= stillMs;
+    }, timeoutMs);
 }
 
 inline bool isInside(const QQuickItem *item, const QQuickItem *ancestor)

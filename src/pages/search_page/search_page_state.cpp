@@ -126,9 +126,10 @@ QCoro::Task<> SearchPageState::search(QString query)
             const json::array &all = list->get_array();
             const size_t kept = std::min(all.size(), size_t(request.num));
             if (all.size() > kept)
-                console::line(QStringLiteral("Search: Reply held %1 titles, %2 asked for; the rest are dropped")
-                                  .arg(all.size())
-                                  .arg(request.num));
+                console::line(
+                    QStringLiteral("Search: Reply held %1 titles, %2 asked for; the rest are dropped")
+                        .arg(all.size())
+                        .arg(request.num));
             m_results.setVideos(json::array(all.begin(), all.begin() + std::ptrdiff_t(kept)));
         }
     } catch (const std::exception &error) {

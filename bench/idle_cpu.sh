@@ -12,17 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source bench/lib.sh
 
-if [[ -z ${IDLE_CPU_INNER:-} ]]; then
-    work=$(mktemp -d)
-    trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-    start_demo_catalogue "$build" "$work"
-    base=$DEMO_BASE
-    IDLE_CPU_INNER=$work IDLE_SCREENSHOT_DIR=${IDLE_SCREENSHOT_DIR:-} ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
-        xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$seconds"
-    exit
-fi
-
-work=$IDLE_CPU_INNER
+[[ -n ${BENCH_WORK:-} ]] || run_inside_display "$build" "$0" "$build" "$seconds"
+work=$BENCH_WORK
 mkdir -p "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
     XDG_CACHE_HOME=$work/home/.cache "$build/src/orvanta" >"$work/program.out" 2>&1 &

@@ -11,6 +11,22 @@ start_demo_catalogue() {
     DEMO_BASE=$(sed -n '1s/^Demo catalogue listening on //p' "$2/server.out")
 }
 
+# Runs the calling script again under an Xvfb of its own with software GL,
+# the demo catalogue started (ORVANTA_API_BASE) and a scratch folder in
+# BENCH_WORK, then ends; the second run finds BENCH_WORK set and goes on.
+#   [[ -n ${BENCH_WORK:-} ]] || run_inside_display "$build" "$0" "$@"
+run_inside_display() {
+    local build=$1 work
+    shift
+    work=$(mktemp -d)
+    # shellcheck disable=SC2064 # the folder is fixed now, the jobs at exit
+    trap "kill \$(jobs -p) 2>/dev/null; rm -rf '$work'" EXIT
+    start_demo_catalogue "$build" "$work"
+    BENCH_WORK=$work ORVANTA_API_BASE=$DEMO_BASE LIBGL_ALWAYS_SOFTWARE=1 \
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+    exit
+}
+
 # Ends one run's program; one that has not gone within 5 s is killed.
 stop() {
     [[ -n $1 ]] || return 0

@@ -18,17 +18,8 @@ cd "$root"
 source bench/lib.sh
 qml=${QML_RUNTIME:-/usr/lib/qt6/bin/qml}
 
-if [[ -z ${STARTUP_RATIO_INNER:-} ]]; then
-    work=$(mktemp -d)
-    trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-    start_demo_catalogue "$build" "$work"
-    base=$DEMO_BASE
-    STARTUP_RATIO_INNER=$work STARTUP_AGAINST=${STARTUP_AGAINST:-} ORVANTA_API_BASE=$base LIBGL_ALWAYS_SOFTWARE=1 \
-        xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$runs"
-    exit
-fi
-
-work=$STARTUP_RATIO_INNER
+[[ -n ${BENCH_WORK:-} ]] || run_inside_display "$build" "$0" "$build" "$runs"
+work=$BENCH_WORK
 program=$build/src/orvanta
 mkdir -p "$work/home"
 

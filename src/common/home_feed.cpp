@@ -6,6 +6,7 @@
 #include "display_text.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace orvanta {
 
@@ -52,44 +53,56 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
     json::object reply = co_await Api::getVideoList(featuredQuery);
     if (!ticket)
         co_return std::nullopt;
+    std::optional<json::object> pick;
     if (const json::array *list = listOf(reply); list && !list->empty() && list->front().is_object())
-        featured(list->front().get_object(), Pick::Featured);
+        pick = list->front().get_object();
 
+    // Each request leaves before the screen is given the reply before it,
+    // so that building the featured block does not hold the next one back.
     QList<Row> rows;
     VideoListQuery hotQuery;
     hotQuery.num = kRowTitles;
-    reply = co_await Api::getVideoList(hotQuery);
+    QCoro::Task<json::object> next = Api::getVideoList(hotQuery);
+    if (pick)
+        featured(*std::exchange(pick, std::nullopt), Pick::Featured);
+    reply = co_await next;
     if (!ticket)
         co_return std::nullopt;
     if (const json::array *list = listOf(reply); list && !list->empty()) {
         addRow(rows, QStringLiteral("正在热播"), kept(*list, hotQuery.num));
         if (list->front().is_object())
-            featured(list->front().get_object(), Pick::FirstHot);
+            pick = list->front().get_object();
     }
 
-    QList<qint64> ids;
+    QList<std::pair<QString, const json::object *>> wanted;
     for (const json::object &entry : menu) {
         bool ok = false;
         const qint64 id = textOf(entry, "type_id").toLongLong(&ok);
         if (ok && id >= 1)
-            ids.append(id);
+            wanted.append({QString::number(id), &entry});
     }
-    if (ids.size() > kMaxCategoryRows)
+    if (wanted.size() > kMaxCategoryRows) {
         console::line(QStringLiteral("Home Page: %1 categories, rows for the first %2 only")
-                          .arg(ids.size())
+                          .arg(wanted.size())
                           .arg(kMaxCategoryRows));
-    int asked = 0;
-    for (const json::object &entry : menu) {
-        bool ok = false;
-        const qint64 id = textOf(entry, "type_id").toLongLong(&ok);
-        if (!ok || id < 1)
-            continue;
-        if (asked++ == kMaxCategoryRows)
-            break;
-        VideoListQuery rowQuery;
-        rowQuery.typeId = QString::number(id);
-        rowQuery.num = kRowTitles;
-        reply = co_await Api::getVideoList(rowQuery);
+        wanted.resize(kMaxCategoryRows);
+    }
+    const auto rowQueryFor = [](const QString &id) {
+        VideoListQuery query;
+        query.typeId = id;
+        query.num = kRowTitles;
+        return query;
+    };
+    if (!wanted.isEmpty())
+        next = Api::getVideoList(rowQueryFor(wanted.front().first));
+    if (pick)
+        featured(*pick, Pick::FirstHot);
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const json::object &entry = *wanted[i].second;
+        const VideoListQuery rowQuery = rowQueryFor(wanted[i].first);
+        if (i > 0)
+            next = Api::getVideoList(rowQuery);
+        reply = co_await next;
         if (!ticket)
             co_return std::nullopt;
         const QString heading = QStringLiteral("最新") + displayText(entry, "type_name");

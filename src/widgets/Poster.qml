@@ -19,13 +19,17 @@ Item {
     property color shadowColor: Theme.clear
     default property alias overlay: overlayHolder.data
 
-    RectangularGlow {
+    // The optional pieces are made only when they show: a row of cards is
+    // built between two replies.
+    Loader {
         anchors.fill: parent
-        visible: poster.shadowColor.a > 0
-        glowRadius: Theme.u(18)
-        spread: 0.1
-        color: poster.shadowColor
-        cornerRadius: poster.radius + glowRadius
+        active: poster.shadowColor.a > 0
+        sourceComponent: RectangularGlow {
+            glowRadius: Theme.u(18)
+            spread: 0.1
+            color: poster.shadowColor
+            cornerRadius: poster.radius + glowRadius
+        }
     }
     Rectangle {
         anchors.fill: parent
@@ -44,18 +48,23 @@ Item {
         radius: poster.radius
         visible: image.status === Image.Ready
     }
-    LoadingPulse {
+    Loader {
         anchors.centerIn: parent
-        size: Theme.u(30)
-        cycleMs: 1000
-        visible: poster.showLoading && image.status === Image.Loading
+        active: poster.showLoading && image.status === Image.Loading
+        asynchronous: true
+        sourceComponent: LoadingPulse {
+            size: Theme.u(30)
+            cycleMs: 1000
+        }
     }
-    MaterialIcon {
+    Loader {
         anchors.centerIn: parent
-        name: "brokenImage"
-        size: Theme.u(40)
-        color: Theme.grey
-        visible: poster.showFailure && (image.status === Image.Error || String(poster.source).length === 0)
+        active: poster.showFailure && (image.status === Image.Error || String(poster.source).length === 0)
+        sourceComponent: MaterialIcon {
+            name: "brokenImage"
+            size: Theme.u(40)
+            color: Theme.grey
+        }
     }
     Item {
         id: overlayHolder

@@ -23,18 +23,24 @@ TVFocusableState {
         NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
     }
 
-    RectangularGlow {
-        id: glow
+    // Made on the first focus: most tiles of a long list are never focused,
+    // and a row of them is built between two replies.
+    property bool wasFocused: false
+    onIsFocusedChanged: if (isFocused) wasFocused = true
+    Loader {
         anchors.fill: parent
         anchors.margins: -Theme.u(2)
-        glowRadius: Theme.u(Theme.focusGlow)
-        spread: 0.1
-        color: Theme.white30
-        cornerRadius: tile.cornerRadius + glowRadius
-        opacity: tile.isFocused ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity {
-            NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
+        active: tile.wasFocused
+        sourceComponent: RectangularGlow {
+            glowRadius: Theme.u(Theme.focusGlow)
+            spread: 0.1
+            color: Theme.white30
+            cornerRadius: tile.cornerRadius + glowRadius
+            opacity: tile.isFocused ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity {
+                NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
+            }
         }
     }
 

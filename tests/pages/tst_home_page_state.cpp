@@ -243,9 +243,13 @@ private slots:
         QCOMPARE(state->view(), HomePageState::LayeredView);
         QCOMPARE(state->featured().value("name").toString(), QStringLiteral("T100"));
         QCOMPARE(state->siteInfo().value("name").toString(), QStringLiteral("演示站"));
-        QCOMPARE(rowLabels(*state, "area"), (QStringList{"全部", "大陆", "香港"}));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(console.lines().first(), QStringLiteral("Home Page: Initializing data..."));
+        // The filter bar belongs to the categories; the home section has none.
+        QVERIFY(state->filterRows()->rows().isEmpty());
+        state->activateMenuEntry(1);
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(rowLabels(*state, "area"), (QStringList{"全部", "大陆", "香港"}));
     }
 
     // Until start-up has shown the window, a browse screen QML has built
@@ -509,6 +513,8 @@ private slots:
         ConsoleCapture console;
         auto state = makeState();
         runTask(state->initDataTask());
+        state->activateMenuEntry(1);
+        QTRY_COMPARE(state->isLoading(), false);
         QCOMPARE(rowLabels(*state, "area"), QStringList{"全部"} + areas);
         const QVariantMap info = state->siteInfo();
         QCOMPARE((QStringList{info.value("name").toString(), info.value("version").toString(),

@@ -161,7 +161,9 @@ template <typename Change> void HomePageState::changeFilters(Change change)
 void HomePageState::rebuildFilterRows()
 {
     const auto &items = m_menu.items();
-    if (items.isEmpty() || m_selectedIndex < 0 || m_selectedIndex >= items.size()) {
+    // The home section has no filter bar; building its hidden chips would
+    // sit between the first replies and the next request.
+    if (items.isEmpty() || m_selectedIndex <= 0 || m_selectedIndex >= items.size()) {
         m_filterRows.setRows({});
         return;
     }

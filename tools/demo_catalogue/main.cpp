@@ -162,6 +162,8 @@ int main(int argc, char **argv)
         [&log](const httplib::Request &req, const httplib::Response &res) { log.write(req, res); });
 
     const auto delay = std::chrono::milliseconds(options.delayMs);
+    // A request is handled on one worker thread from arrival to reply.
+    static thread_local std::chrono::steady_clock::time_point arrived;
     server.set_pre_routing_handler([delay](const httplib::Request &req, httplib::Response &) {
         // Asked for Brotli, httplib compresses at its slowest setting: 20 to
         // 120 ms for one small reply, which no web server in front of a
@@ -172,9 +174,14 @@ int main(int argc, char **argv)
         headers.erase("Accept-Encoding");
         if (gzip)
             headers.emplace("Accept-Encoding", "gzip");
-        if (delay.count() > 0)
-            std::this_thread::sleep_for(delay);
+        arrived = std::chrono::steady_clock::now();
         return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // The reply is held until the round trip is up, counted from the
+    // request's arrival, so that building it is not added on top.
+    server.set_post_routing_handler([delay](const httplib::Request &, httplib::Response &) {
+        if (delay.count() > 0)
+            std::this_thread::sleep_until(arrived + delay);
     });
 
     server.Get(R"(/api\.php/provide/vod/?)",

@@ -19,8 +19,8 @@ Item {
     property color shadowColor: Theme.clear
     default property alias overlay: overlayHolder.data
 
-    // The optional pieces are made only when they show: a row of cards is
-    // built between two replies.
+    // The optional pieces are made only when they show: a screen of cards
+    // is built at once.
     Loader {
         anchors.fill: parent
         active: poster.shadowColor.a > 0

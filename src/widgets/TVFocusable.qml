@@ -23,8 +23,10 @@ TVFocusableState {
         NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
     }
 
-    // Made on the first focus: most tiles of a long list are never focused,
-    // and a row of them is built between two replies.
+    // The glow and the frame are made on the first focus: most tiles of a
+    // long list are never focused, and a screen of them is built at once.
+    // Each starts unlit and follows the focus from then on, so the first
+    // focus fades in like every later one.
     property bool wasFocused: false
     onIsFocusedChanged: if (isFocused) wasFocused = true
     Loader {
@@ -32,11 +34,13 @@ TVFocusableState {
         anchors.margins: -Theme.u(2)
         active: tile.wasFocused
         sourceComponent: RectangularGlow {
+            property bool lit: false
+            Component.onCompleted: lit = Qt.binding(() => tile.isFocused)
             glowRadius: Theme.u(Theme.focusGlow)
             spread: 0.1
             color: Theme.white30
             cornerRadius: tile.cornerRadius + glowRadius
-            opacity: tile.isFocused ? 1 : 0
+            opacity: lit ? 1 : 0
             visible: opacity > 0
             Behavior on opacity {
                 NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
@@ -50,16 +54,20 @@ TVFocusableState {
         clip: true
     }
 
-    Rectangle {
-        id: frame
-        objectName: "focusFrame"
+    Loader {
         anchors.fill: parent
-        radius: tile.cornerRadius
-        color: Theme.clear
-        border.width: Theme.u(Theme.focusFrame)
-        border.color: tile.isFocused ? Theme.white : Theme.white0
-        Behavior on border.color {
-            ColorAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
+        active: tile.wasFocused
+        sourceComponent: Rectangle {
+            property bool lit: false
+            Component.onCompleted: lit = Qt.binding(() => tile.isFocused)
+            objectName: "focusFrame"
+            radius: tile.cornerRadius
+            color: Theme.clear
+            border.width: Theme.u(Theme.focusFrame)
+            border.color: lit ? Theme.white : Theme.white0
+            Behavior on border.color {
+                ColorAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
+            }
         }
     }
 }

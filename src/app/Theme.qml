@@ -5,6 +5,7 @@ import QtQuick
 // window is 720 units high, so a unit is a logical pixel at 1280×720 and
 // everything keeps its proportions at other sizes (MyApp binds the height).
 QtObject {
+    id: theme
     // Palette: accents.
     readonly property color primary: "#F44336"
     readonly property color primary10: "#1AF44336"
@@ -47,6 +48,11 @@ QtObject {
     readonly property color black87: "#DE000000"
     readonly property color black90: "#E6000000"
     readonly property color clear: "#00000000"
+    // The shade under a card's remark line, one object for every card.
+    readonly property Gradient remarkShade: Gradient {
+        GradientStop { position: 0.0; color: theme.clear }
+        GradientStop { position: 1.0; color: theme.black90 }
+    }
     // White at no opacity: what a white frame fades from.
     readonly property color white0: "#00FFFFFF"
 

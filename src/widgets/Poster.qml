@@ -4,7 +4,8 @@ import Orvanta
 
 // A network picture covering a rounded box, drawn in one node without an
 // offscreen layer: the hidden image only decodes, RoundedTexture draws it.
-// Items declared inside lie over the picture (a shade, a caption, a bar).
+// Items declared inside lie over the picture (a shade, a caption, a bar):
+// they come after its own.
 Item {
     id: poster
     property alias source: image.address
@@ -17,7 +18,6 @@ Item {
     property bool showFailure: false
     // A soft shadow around the box; none while clear.
     property color shadowColor: Theme.clear
-    default property alias overlay: overlayHolder.data
 
     // The optional pieces are made only when they show: a screen of cards
     // is built at once.
@@ -65,9 +65,5 @@ Item {
             size: Theme.u(40)
             color: Theme.grey
         }
-    }
-    Item {
-        id: overlayHolder
-        anchors.fill: parent
     }
 }

@@ -23,10 +23,10 @@ TVFocusableState {
         NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
     }
 
-    // The glow and the frame are made on the first focus: most tiles of a
-    // long list are never focused, and a screen of them is built at once.
-    // Each starts unlit and follows the focus from then on, so the first
-    // focus fades in like every later one.
+    // The glow is made on the first focus: most tiles of a long list are
+    // never focused, and a screen of them is built at once. It starts unlit
+    // and follows the focus from then on, so the first focus fades in like
+    // every later one.
     property bool wasFocused: false
     onIsFocusedChanged: if (isFocused) wasFocused = true
     Loader {
@@ -54,20 +54,16 @@ TVFocusableState {
         clip: true
     }
 
-    Loader {
+    Rectangle {
+        id: frame
+        objectName: "focusFrame"
         anchors.fill: parent
-        active: tile.wasFocused
-        sourceComponent: Rectangle {
-            property bool lit: false
-            Component.onCompleted: lit = Qt.binding(() => tile.isFocused)
-            objectName: "focusFrame"
-            radius: tile.cornerRadius
-            color: Theme.clear
-            border.width: Theme.u(Theme.focusFrame)
-            border.color: lit ? Theme.white : Theme.white0
-            Behavior on border.color {
-                ColorAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
-            }
+        radius: tile.cornerRadius
+        color: Theme.clear
+        border.width: Theme.u(Theme.focusFrame)
+        border.color: tile.isFocused ? Theme.white : Theme.white0
+        Behavior on border.color {
+            ColorAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
         }
     }
 }

@@ -42,10 +42,7 @@ TVFocusable {
                 anchors.bottom: parent.bottom
                 height: remarksText.implicitHeight + Theme.u(20)
                 radius: card.cornerRadius
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: Theme.clear }
-                    GradientStop { position: 1.0; color: Theme.black90 }
-                }
+                gradient: Theme.remarkShade
                 Text {
                     id: remarksText
                     anchors.fill: parent

@@ -146,14 +146,12 @@ private slots:
     void focusedTileGrowsAndIsFramed()
     {
         auto *tile = qobject_cast<TVFocusableState *>(item("tile1"));
-        // The frame is made on the first focus.
-        QVERIFY(!tile->findChild<QQuickItem *>("focusFrame"));
+        auto *frame = tile->findChild<QQuickItem *>("focusFrame");
+        QVERIFY(frame);
         QCOMPARE(tile->scale(), 1.0);
         QCOMPARE(tile->isFocused(), false);
         tile->forceActiveFocus();
         QCOMPARE(tile->isFocused(), true);
-        auto *frame = tile->findChild<QQuickItem *>("focusFrame");
-        QVERIFY(frame);
         QTRY_COMPARE(tile->scale(), 1.1);
         QTRY_COMPARE(frame->property("border").value<QObject *>()->property("color").value<QColor>(),
                      QColor(Qt::white));

@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     const auto delay = std::chrono::milliseconds(options.delayMs);
     // A request is handled on one worker thread from arrival to reply.
     static thread_local std::chrono::steady_clock::time_point arrived;
-    server.set_pre_routing_handler([delay](const httplib::Request &req, httplib::Response &) {
+    server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
         // Asked for Brotli, httplib compresses at its slowest setting: 20 to
         // 120 ms for one small reply, which no web server in front of a
         // catalogue spends. Offer gzip (at zlib's default level) instead.

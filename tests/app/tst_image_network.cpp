@@ -14,8 +14,8 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace orvanta;
@@ -46,19 +46,19 @@ public:
         }
         m_server.Get(R"(/p/(\d+)\.png)", [this](const httplib::Request &req, httplib::Response &res) {
             const int n = std::stoi(req.matches[1]);
-            ++m_count[req.path];
+            counted(req.path);
             // Slow enough that cards asking at once overlap.
             std::this_thread::sleep_for(std::chrono::milliseconds(n == 0 ? 300 : 0));
             res.set_content(m_pictures.at(size_t(n)), "image/png");
         });
         // 11 MB, announced in the header.
         m_server.Get("/big.png", [this](const httplib::Request &req, httplib::Response &res) {
-            ++m_count[req.path];
+            counted(req.path);
             res.set_content(m_pictures.at(1) + std::string(11 * 1024 * 1024, '\0'), "image/png");
         });
         // 11 MB without a length, in chunks, as a stream that never says.
         m_server.Get("/stream.png", [this](const httplib::Request &req, httplib::Response &res) {
-            ++m_count[req.path];
+            counted(req.path);
             auto sent = std::make_shared<size_t>(0);
             res.set_chunked_content_provider("image/png", [sent](size_t, httplib::DataSink &sink) {
                 const std::string chunk(64 * 1024, '\0');
@@ -72,7 +72,7 @@ public:
         });
         // A PNG header that declares 30000 × 30000 pixels.
         m_server.Get("/huge.png", [this](const httplib::Request &req, httplib::Response &res) {
-            ++m_count[req.path];
+            counted(req.path);
             res.set_content(hugePngHeader(), "image/png");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -86,7 +86,11 @@ public:
         m_thread.join();
     }
     int port() const { return m_port; }
-    int count(const std::string &path) { return m_count[path].load(); }
+    int count(const std::string &path)
+    {
+        const std::lock_guard lock(m_countMutex);
+        return m_count[path];
+    }
 
     static std::string hugePngHeader()
     {
@@ -108,7 +112,15 @@ public:
     }
 
 private:
-    std::map<std::string, std::atomic<int>> m_count;
+    // The server answers on several threads at once.
+    void counted(const std::string &path)
+    {
+        const std::lock_guard lock(m_countMutex);
+        ++m_count[path];
+    }
+
+    std::mutex m_countMutex;
+    std::map<std::string, int> m_count;
     httplib::Server m_server;
     std::vector<std::string> m_pictures;
     std::thread m_thread;

@@ -103,9 +103,11 @@ class TestNavigator : public QObject
     QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
 
+    // The next key waits until the tile this one focused has stopped moving.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(m_window, Qt::Key(key), modifiers);
+        QVERIFY(test::waitUntilFocusStill(m_window));
     }
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
     {

@@ -74,16 +74,25 @@ class TestHomePageView : public QObject
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
+        // Keys reach the focused tile of the active window only.
+        QVERIFY(QTest::qWaitForWindowActive(window));
         state = window->findChild<HomePageState *>("homePageState");
         QVERIFY(state);
     }
 
     QStringList visibleTexts() { return test::visibleTexts(window->contentItem()); }
 
+    // A key as a person presses it: the next waits until the tile it
+    // focused has stopped moving.
     void press(Qt::Key key)
     {
         QTest::keyClick(window, key);
-        QTest::qWait(30);
+        QVERIFY(test::waitUntilFocusStill(window));
+    }
+    // Loaded and drawn: every list holds the tiles the new content gave it.
+    bool drawn()
+    {
+        return QTest::qWaitFor([this] { return !state->isLoading(); }, 10000) && test::waitForFrame(window);
     }
 
     // A tile by its name, or a card of the category grid by its title.
@@ -156,7 +165,7 @@ private slots:
         press(Qt::Key_Down); // the first tile: 首页
         press(Qt::Key_Down); // 电影
         press(Qt::Key_Return);
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QCOMPARE(state->selectedIndex(), 1);
         QCOMPARE(server->requests().size(), size_t(1));
         const auto request = server->requests().front();
@@ -174,7 +183,7 @@ private slots:
         QVERIFY(decade);
         decade->forceActiveFocus();
         press(Qt::Key_Return);
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QCOMPARE(server->requests().back().value("year"), QStringLiteral("1990-1999"));
 
         // Next page from the page button.
@@ -196,9 +205,9 @@ private slots:
             return std::nullopt;
         });
         start();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         state->activateMenuEntry(1);
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QCOMPARE(state->videos()->count(), 25);
         QTRY_VERIFY(visibleTexts().contains("片1000"));
         const auto cardsBuilt = [this] {
@@ -240,7 +249,7 @@ private slots:
         QTRY_VERIFY(grid->findChildren<QPropertyAnimation *>().isEmpty());
         const qreal scrolled = grid->property("contentY").toReal();
         state->nextPage();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QTRY_VERIFY(visibleTexts().contains("第 2 / 9 页"));
         QCOMPARE(grid->property("contentY").toReal(), scrolled);
     }
@@ -251,7 +260,7 @@ private slots:
     {
         server->setReply("list", FixtureServer::json(sections(10000)));
         start();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QCOMPARE(state->menu()->rowCount(), 10004);
         QQuickItem *entries = findItem(window->contentItem(), QStringLiteral("sidebarEntries"));
         QVERIFY(entries);
@@ -265,7 +274,7 @@ private slots:
         QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("sidebarEntry_30"));
         QVERIFY(entries->property("contentY").toReal() > 0);
         press(Qt::Key_Return);
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QCOMPARE(server->requests().back().value("t"), QStringLiteral("30"));
     }
 
@@ -289,7 +298,7 @@ private slots:
         if (!config.isEmpty())
             server->setReply("config", FixtureServer::json(config.toStdString()));
         start();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         state->activateMenuEntry(7);
         const QStringList texts = visibleTexts();
         for (const QString &text : shown)
@@ -319,7 +328,7 @@ private slots:
     void aSecondOpenDuringTheTransitionIsIgnored()
     {
         start();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QObject *screens = window->findChild<QObject *>("screens");
         QVERIFY(screens);
         QVERIFY(Navigator::instance()->openDetail(QStringLiteral("100")));
@@ -355,10 +364,10 @@ private slots:
         start();
         window->resize(size);
         QTRY_COMPARE(window->contentItem()->size(), QSizeF(size));
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         state->activateMenuEntry(menuEntry);
         QTRY_VERIFY(visibleTexts().contains(shows));
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         const QStringList tooSmall = test::textsBelow(window->contentItem(), test::minimumTextPixels(size.height()));
         QVERIFY2(tooSmall.isEmpty(), qPrintable(tooSmall.join(QStringLiteral(", "))));
     }
@@ -412,9 +421,9 @@ private slots:
         // The demo catalogue's areas: 地区 reaches well right of the 排序 row.
         server->setReply("config", FixtureServer::json(kDemoAreas));
         start();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         state->activateMenuEntry(section);
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QTRY_VERIFY(tileNamed(startTile) && test::shown(tileNamed(startTile)));
         QVERIFY(FocusNavigator::instance()->focusTile(tileNamed(startTile)));
         QTRY_VERIFY(scrollsDone());
@@ -432,7 +441,7 @@ private slots:
     void lastCardOfARowShowsWhole()
     {
         start();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QQuickItem *row = findItem(window->contentItem(), QStringLiteral("homeRow_正在热播"));
         QVERIFY(row);
         QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("featuredPlay")));
@@ -460,7 +469,7 @@ private slots:
     {
         server->setReply("list", FixtureServer::json(sections(10000)));
         start();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         QQuickItem *entries = findItem(window->contentItem(), QStringLiteral("sidebarEntries"));
         QVERIFY(entries);
         const auto focusedIndex = [this] {
@@ -511,7 +520,7 @@ private slots:
             return std::nullopt;
         });
         start();
-        QTRY_COMPARE(state->isLoading(), false);
+        QVERIFY(drawn());
         state->activateMenuEntry(1);
         QTRY_VERIFY(visibleTexts().contains("第 1 / 0 页"));
         server->clearRequests();

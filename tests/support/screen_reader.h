@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 namespace orvanta::test {
 
 inline QQuickItem *findItem(QQuickItem *from, const QString &name)
@@ -52,6 +55,26 @@ inline bool waitUntilFocusStill(const QQuickWindow *window, int stillMs = 80, in
         }
         return still.elapsed() >= stillMs;
     }, timeoutMs);
+}
+
+// Waits until the window has drawn a frame that began after this call, so
+// every list has built the delegates its last change asked for (lists build
+// them when the frame is prepared, not when their model changes).
+inline bool waitForFrame(QQuickWindow *window, int timeoutMs = 5000)
+{
+    // Emitted on the render thread where there is one.
+    auto frames = std::make_shared<std::atomic_int>(0);
+    const QMetaObject::Connection counting = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; }, Qt::DirectConnection);
+    // The first frame may have begun before the call; the second, asked for
+    // once the first is on screen, surely did not.
+    bool drawn = true;
+    for (int wanted = 1; drawn && wanted <= 2; ++wanted) {
+        window->update();
+        drawn = QTest::qWaitFor([&] { return frames->load() >= wanted; }, timeoutMs);
+    }
+    QObject::disconnect(counting);
+    return drawn;
 }
 
 inline bool isInside(const QQuickItem *item, const QQuickItem *ancestor)

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
 #include "widgets/rounded_texture.h"
 #include "widgets/tv_focusable_state.h"
@@ -92,6 +93,7 @@ private slots:
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
     }
     void cleanup()
     {
@@ -193,7 +195,9 @@ private slots:
         item("item0")->forceActiveFocus();
         for (int i = 0; i < 6; ++i) {
             QVERIFY(FocusNavigator::instance()->handleKey(root, Qt::Key_Right));
-            QTest::qWait(250); // as a person presses: the list has scrolled meanwhile
+            // As a person presses: the list has scrolled and built what it shows.
+            QVERIFY(test::waitUntilFocusStill(view.get()));
+            QVERIFY(test::waitForFrame(view.get()));
         }
         QQuickItem *focused = item("item6");
         QVERIFY(focused && focused->hasActiveFocus());

@@ -2,11 +2,13 @@
 
 #include "completion.h"
 #include "mpv_api.h"
+#include "mpv_options.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -44,54 +46,6 @@ constexpr ObservedProperty kObserved[] = {
     {Observed::Duration, "duration", MPV_FORMAT_DOUBLE},
     {Observed::Volume, "volume", MPV_FORMAT_DOUBLE},
     {Observed::Mute, "mute", MPV_FORMAT_FLAG},
-};
-
-struct Option
-{
-    const char *name;
-    const char *value;
-    const char *fallback = nullptr; // tried when value is refused
-    bool optional = false;          // an mpv without the option still starts
-};
-
-const Option kOptions[] = {
-    {"vo", "libmpv"},
-    // Otherwise mpv holds the render thread until each frame's display time.
-    {"video-timing-offset", "0"},
-    {"config", "no"},
-    {"input-default-bindings", "no"},
-    {"input-vo-keyboard", "no"},
-    {"osc", "no"},
-    // Built-in scripts are kept off one by one; load-scripts covers only the
-    // user's own. Names change between mpv versions, hence optional.
-    {"load-scripts", "no"},
-    {"ytdl", "no"},
-    {"load-stats-overlay", "no", nullptr, true},
-    {"load-osd-console", "no", nullptr, true},
-    {"load-auto-profiles", "no", nullptr, true},
-    {"load-unsafe-playlists", "no"},
-    // auto-safe picks only hardware decoders mpv's developers support and
-    // falls back to software decoding; with the OpenGL render API that means
-    // a copy-back decoder where no GL interop exists (Windows d3d11va-copy).
-    // An mpv that does not know auto-safe gets auto-copy, which never needs
-    // interop with our context.
-    {"hwdec", "auto-safe", "auto-copy"},
-    {"keep-open", "yes"},
-    {"network-timeout", "5"},
-    {"cache", "yes"},
-    {"hr-seek", "yes"},
-    {"demuxer-max-bytes", "67108864"},
-    {"demuxer-max-back-bytes", "67108864"},
-    // A dropped HTTP connection is reopened where it broke instead of ending
-    // the file; ffmpeg ignores the names it does not know.
-    {"stream-lavf-o", "reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5"},
-    {"sub-color", "#FFFFFFFF"},
-    {"sub-font-size", "32"},
-    {"sub-align-y", "bottom"},
-    // Up to mpv 0.37 a translucent back colour alone draws the box; later
-    // versions want the border style as well.
-    {"sub-back-color", "#99000000"},
-    {"sub-border-style", "background-box", nullptr, true},
 };
 
 // A string array node whose strings live as long as it does; mpv copies what
@@ -192,11 +146,12 @@ struct MpvEngine::Event
 
 MpvEngine::MpvEngine(QObject *parent) : MediaEngine(parent)
 {
-    m_failureTimer.setSingleShot(true);
-    // mpv's own explanation (the HTTP status, say) is logged after the event;
-    // on a busy machine it can take most of a second to arrive.
-    m_failureTimer.setInterval(1000);
-    connect(&m_failureTimer, &QTimer::timeout, this, &MpvEngine::reportFailure);
+    m_clock.start();
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        m_tracker.timeReached(m_clock.elapsed());
+        applyTracker();
+    });
     start();
 }
 
@@ -222,16 +177,9 @@ void MpvEngine::start()
         return;
     }
     auto core = std::make_shared<MpvCore>(*m_api, handle);
-    for (const Option &option : kOptions) {
-        int result = m_api->set_option_string(handle, option.name, option.value);
-        if (result < 0 && option.fallback)
-            result = m_api->set_option_string(handle, option.name, option.fallback);
-        if (result < 0 && !option.optional) {
-            m_startError = QStringLiteral("mpv option %1=%2: %3")
-                               .arg(QLatin1String(option.name), QLatin1String(option.value),
-                                    m_api->errorText(result));
-            return; // the core goes with `core`
-        }
+    if (const QString refused = applyPlayerOptions(*m_api, handle); !refused.isEmpty()) {
+        m_startError = refused;
+        return; // the core goes with `core`
     }
     if (const int result = m_api->initialize(handle); result < 0) {
         m_startError = QStringLiteral("mpv_initialize: ") + m_api->errorText(result);
@@ -257,8 +205,8 @@ void MpvEngine::postDrain()
 
 void MpvEngine::shutDown(const QString &reason)
 {
-    m_failureTimer.stop();
-    m_failure.reset();
+    m_deadline.stop();
+    m_tracker.forgetFile();
     std::vector<std::shared_ptr<Completion>> pending;
     if (m_inFlight && m_inFlight->done)
         pending.push_back(m_inFlight->done);
@@ -299,8 +247,8 @@ QCoro::Task<> MpvEngine::stop()
     // first episode should not wait a round trip through mpv for it.
     if (!m_everOpened && !m_inFlight && m_queue.empty())
         co_return;
-    m_loadState = LoadState::Idle;
-    forgetFile();
+    m_tracker.forgetFile();
+    applyTracker();
     auto done = std::make_shared<Completion>();
     enqueue(Op::with(Op::Kind::Stop, done));
     // Nothing of the engine is touched once resumed: it may be gone by then.
@@ -313,8 +261,8 @@ QCoro::Task<QString> MpvEngine::open(MediaItem item)
         co_return m_released ? kReleased : m_startError;
     const quint64 serial = ++m_openSerial;
     m_everOpened = true;
-    m_loadState = LoadState::Opening;
-    forgetFile();
+    m_tracker.fileOpening();
+    applyTracker();
     auto done = std::make_shared<Completion>();
     QList<QByteArray> headers;
     for (const auto &[name, value] : item.headers) {
@@ -340,17 +288,10 @@ void MpvEngine::seek(double seconds)
 {
     if (!m_core)
         return;
-    // Positions from before the seek would make the bar jump back; they are
-    // held until mpv has restarted playback at the target.
-    m_seekHold = SeekHold::AwaitingReply;
-    m_heldPosition.reset();
-    if (m_loadState == LoadState::Opening) {
-        // mpv refuses to seek in a file it has not loaded yet.
-        m_pendingSeek = seconds;
-        m_seekOp = 0;
-        return;
-    }
-    m_seekOp = enqueue(Op::seekTo(seconds));
+    // The target shows at once, so the next skip starts from it.
+    const std::optional<double> now = m_tracker.seekRequested(seconds);
+    m_seekOp = now ? enqueue(Op::seekTo(*now)) : 0;
+    applyTracker();
 }
 
 void MpvEngine::togglePause()
@@ -510,8 +451,8 @@ void MpvEngine::failOpen(const Op &op, const QString &error)
 {
     std::erase_if(m_queue, [&](const Op &queued) { return queued.openSerial == op.openSerial; });
     if (op.openSerial == m_openSerial) {
-        m_loadState = LoadState::Idle;
-        forgetFile();
+        m_tracker.forgetFile();
+        applyTracker();
     }
     op.done->resolve(error);
 }
@@ -531,20 +472,17 @@ void MpvEngine::finish(Op op, int error)
             failOpen(op, m_api->errorText(error));
             break;
         }
-        if (op.openSerial == m_openSerial && m_loadState == LoadState::Opening) {
+        if (op.openSerial == m_openSerial) {
             // The first start-file event from now on is this file's.
-            m_awaitingStart = true;
-            m_starting = true;
-            refreshBuffering();
+            m_tracker.loadAccepted();
+            applyTracker();
         }
         op.done->resolve();
         break;
     case Op::Kind::Seek:
-        if (op.id == m_seekOp && m_seekHold == SeekHold::AwaitingReply) {
-            if (error < 0)
-                releaseSeekHold(true);
-            else
-                m_seekHold = SeekHold::AwaitingSeek;
+        if (op.id == m_seekOp) {
+            m_tracker.seekReplied(error >= 0, m_clock.elapsed());
+            applyTracker();
         }
         break;
     default:
@@ -552,30 +490,19 @@ void MpvEngine::finish(Op op, int error)
     }
 }
 
-void MpvEngine::forgetFile()
+void MpvEngine::applyTracker()
 {
-    m_awaitingStart = false;
-    m_entry = -1;
-    m_positionSeen = false;
-    m_pendingSeek.reset();
-    m_seekHold = SeekHold::None;
-    m_heldPosition.reset();
-    m_starting = false;
-    refreshBuffering();
-}
-
-void MpvEngine::releaseSeekHold(bool emitHeld)
-{
-    m_seekHold = SeekHold::None;
-    if (const auto held = std::exchange(m_heldPosition, std::nullopt); held && emitHeld)
-        updatePosition(*held);
-}
-
-void MpvEngine::refreshBuffering()
-{
-    // mpv reports a stall for more data as paused-for-cache; before the first
-    // frame of a new file the core is idle and that waiting is buffering too.
-    updateBuffering(m_pausedForCache || (m_starting && m_coreIdle));
+    if (m_released)
+        return;
+    if (const auto position = m_tracker.takePosition())
+        updatePosition(*position);
+    updateBuffering(m_tracker.buffering());
+    if (const auto deadline = m_tracker.deadline())
+        m_deadline.start(int(std::clamp<qint64>(*deadline - m_clock.elapsed(), 0, 60000)));
+    else
+        m_deadline.stop();
+    if (const auto failure = m_tracker.takeFailure())
+        emit errorOccurred(*failure);
 }
 
 void MpvEngine::drainEvents()
@@ -631,6 +558,7 @@ MpvEngine::Event MpvEngine::copyEvent(const mpv_event &raw) const
 
 void MpvEngine::handleEvent(const Event &event)
 {
+    const qint64 now = m_clock.elapsed();
     switch (event.id) {
     case MPV_EVENT_COMMAND_REPLY:
     case MPV_EVENT_SET_PROPERTY_REPLY:
@@ -640,56 +568,51 @@ void MpvEngine::handleEvent(const Event &event)
             finish(std::move(answered), event.error);
             pump();
         }
-        break;
+        return;
     case MPV_EVENT_PROPERTY_CHANGE:
         handleProperty(event);
         break;
     case MPV_EVENT_START_FILE:
-        m_startedEntry = event.entry;
-        if (m_awaitingStart) {
-            reportFailure(); // of the file before, if its lines are still due
-            m_awaitingStart = false;
-            m_entry = event.entry;
-            m_collectingDetail = true;
-            m_networkDetail.clear();
-            m_errorDetail.clear();
-        }
+        m_tracker.fileStarted(event.entry);
         break;
     case MPV_EVENT_FILE_LOADED:
-        if (m_entry >= 0 && m_startedEntry == m_entry && m_loadState == LoadState::Opening) {
-            m_loadState = LoadState::Loaded;
-            m_collectingDetail = false;
-            if (const auto target = std::exchange(m_pendingSeek, std::nullopt))
-                m_seekOp = enqueue(Op::seekTo(*target));
-        }
+        if (const auto target = m_tracker.fileLoaded())
+            m_seekOp = enqueue(Op::seekTo(*target));
         break;
     case MPV_EVENT_SEEK:
-        // The restart that ends this seek comes next; one already under way
-        // when the seek was accepted (a file's first frame) does not count.
-        if (m_seekHold == SeekHold::AwaitingSeek)
-            m_seekHold = SeekHold::AwaitingRestart;
+        m_tracker.seekStarted();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (m_seekHold == SeekHold::AwaitingRestart)
-            releaseSeekHold(true);
-        if (m_starting && m_loadState == LoadState::Loaded) {
-            m_starting = false;
-            refreshBuffering();
-        }
+        m_tracker.playbackRestarted();
         break;
-    case MPV_EVENT_END_FILE:
-        handleEndFile(event);
-        break;
-    case MPV_EVENT_LOG_MESSAGE:
-        if (!m_collectingDetail)
+    case MPV_EVENT_END_FILE: {
+        using Reason = PlaybackTracker::EndReason;
+        Reason reason = Reason::Stop;
+        switch (event.reason) {
+        case MPV_END_FILE_REASON_EOF:
+            reason = Reason::Eof;
             break;
-        // ffmpeg's own lines name the HTTP status; mpv's errors say the rest.
-        if (event.prefix == QLatin1String("ffmpeg") && m_networkDetail.isEmpty())
-            m_networkDetail = event.text;
-        else if (event.level <= MPV_LOG_LEVEL_ERROR)
-            m_errorDetail = event.text;
-        if (m_failure && event.level <= MPV_LOG_LEVEL_ERROR)
-            reportFailure();
+        case MPV_END_FILE_REASON_QUIT:
+            reason = Reason::Quit;
+            break;
+        case MPV_END_FILE_REASON_ERROR:
+            reason = Reason::Error;
+            break;
+        case MPV_END_FILE_REASON_REDIRECT:
+            reason = Reason::Redirect;
+            break;
+        default:
+            break;
+        }
+        m_tracker.fileEnded(event.entry, reason, m_api->errorText(event.fileError), now);
+        break;
+    }
+    case MPV_EVENT_LOG_MESSAGE:
+        m_tracker.logLine(event.prefix,
+                          event.level <= MPV_LOG_LEVEL_ERROR  ? PlaybackTracker::LogLevel::Error
+                          : event.level <= MPV_LOG_LEVEL_WARN ? PlaybackTracker::LogLevel::Warning
+                                                              : PlaybackTracker::LogLevel::Other,
+                          event.text, now);
         break;
     case MPV_EVENT_SHUTDOWN:
         // Nothing of ours asks mpv to quit; if it does anyway, the engine is
@@ -697,84 +620,31 @@ void MpvEngine::handleEvent(const Event &event)
         m_startError = QStringLiteral("the player core has shut down");
         shutDown(m_startError);
         emit coreReleased();
-        break;
+        return;
     default:
-        break;
-    }
-}
-
-void MpvEngine::handleEndFile(const Event &event)
-{
-    // Ends of earlier files (a stop that mpv finishes after a new load was
-    // accepted) belong to nobody now.
-    if (m_awaitingStart || event.entry != m_entry)
-        return;
-    if (event.reason == MPV_END_FILE_REASON_REDIRECT) {
-        m_awaitingStart = true; // the entries it was replaced with follow
         return;
     }
-    m_loadState = LoadState::Idle;
-    forgetFile();
-    if (event.reason != MPV_END_FILE_REASON_ERROR) {
-        m_collectingDetail = false;
-        return;
-    }
-    // mpv hands out log lines after its queued events, so the lines that
-    // explain this end come a little later: the report waits for mpv's own
-    // error line, or a moment when there is none.
-    m_failure = m_api->errorText(event.fileError);
-    m_failureTimer.start();
-}
-
-void MpvEngine::reportFailure()
-{
-    m_failureTimer.stop();
-    const auto failure = std::exchange(m_failure, std::nullopt);
-    m_collectingDetail = false;
-    if (!failure)
-        return;
-    const QString detail = !m_networkDetail.isEmpty() ? m_networkDetail : m_errorDetail;
-    emit errorOccurred(detail.isEmpty() ? *failure : *failure + QStringLiteral(": ") + detail);
+    applyTracker();
 }
 
 void MpvEngine::handleProperty(const Event &event)
 {
     switch (Observed(event.reply)) {
-    case Observed::EofReached:
-        updateCompleted(event.available && event.flag);
-        if (completed() && m_seekHold != SeekHold::None)
-            releaseSeekHold(true);
-        break;
-    case Observed::PausedForCache:
-        m_pausedForCache = event.available && event.flag;
-        refreshBuffering();
-        break;
-    case Observed::CoreIdle:
-        m_coreIdle = !event.available || event.flag;
-        if (!m_coreIdle)
-            m_starting = false;
-        refreshBuffering();
-        break;
-    case Observed::TimePos: {
-        const double seconds = event.available ? event.number : 0;
-        switch (m_seekHold) {
-        case SeekHold::None:
-            // mpv reports every video frame; the screen shows whole seconds,
-            // and each notification costs a pass over the player's bindings.
-            if (!m_positionSeen || std::floor(seconds) != std::floor(position()) || seconds < position()) {
-                m_positionSeen = true;
-                updatePosition(seconds);
-            }
-            break;
-        case SeekHold::AwaitingReply:
-        case SeekHold::AwaitingSeek:
-            break; // from before the seek
-        case SeekHold::AwaitingRestart:
-            m_heldPosition = seconds;
-            break;
-        }
+    case Observed::EofReached: {
+        const bool reached = event.available && event.flag;
+        m_tracker.eofReached(reached, m_clock.elapsed());
+        updateCompleted(reached);
         break;
     }
+    case Observed::PausedForCache:
+        m_tracker.pausedForCache(event.available && event.flag);
+        break;
+    case Observed::CoreIdle:
+        m_tracker.coreIdle(!event.available || event.flag);
+        break;
+    case Observed::TimePos:
+        m_tracker.timePos(event.available ? std::optional<double>(event.number) : std::nullopt);
+        break;
     case Observed::Pause:
         updatePlaying(!(event.available && event.flag));
         break;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "media_engine.h"
+#include "playback_tracker.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 
@@ -91,8 +93,6 @@ signals:
 private:
     struct Op;
     struct Event;
-    enum class LoadState { Idle, Opening, Loaded };
-    enum class SeekHold { None, AwaitingReply, AwaitingSeek, AwaitingRestart };
 
     void start();
     void shutDown(const QString &reason);
@@ -106,11 +106,8 @@ private:
     Event copyEvent(const mpv_event &raw) const;
     void handleEvent(const Event &event);
     void handleProperty(const Event &event);
-    void handleEndFile(const Event &event);
-    void forgetFile();
-    void reportFailure();
-    void releaseSeekHold(bool emitHeld);
-    void refreshBuffering();
+    // Notifies what the tracker changed and arms its deadline.
+    void applyTracker();
     bool loadMustWait() const;
 
     const MpvApi *m_api = nullptr;
@@ -124,32 +121,16 @@ private:
     std::unique_ptr<Op> m_inFlight;
     quint64 m_nextOpId = 0;
     quint64 m_openSerial = 0;
+    // The seek whose answer the tracker waits for.
+    quint64 m_seekOp = 0;
 
     int m_surfaces = 0;
     bool m_renderReady = false;
     bool m_renderFailed = false;
 
-    // The file of the latest open: mpv names it by playlist entry id, known
-    // from the first start-file event after the load was accepted.
-    LoadState m_loadState = LoadState::Idle;
-    bool m_awaitingStart = false;
-    qint64 m_entry = -1;
-    qint64 m_startedEntry = -1;
-    bool m_collectingDetail = false;
-    QString m_networkDetail;
-    QString m_errorDetail;
-    std::optional<QString> m_failure; // mpv's error for the file, reported with its detail
-    QTimer m_failureTimer;
-
-    std::optional<double> m_pendingSeek;
-    SeekHold m_seekHold = SeekHold::None;
-    quint64 m_seekOp = 0;
-    std::optional<double> m_heldPosition;
-    bool m_positionSeen = false; // of this file
-
-    bool m_starting = false;
-    bool m_coreIdle = true;
-    bool m_pausedForCache = false;
+    PlaybackTracker m_tracker;
+    QElapsedTimer m_clock;
+    QTimer m_deadline;
 };
 
 } // namespace orvanta::media

@@ -95,6 +95,8 @@ private slots:
     void seekResumesNearTheTarget();
     void failuresAreReported_data();
     void failuresAreReported();
+    void refusedSeekLetsPositionsThrough();
+    void endBeforeAnyFrameIsAFailure();
     void releaseWhileOpenPending_data();
     void releaseWhileOpenPending();
     void surfaceDrawsThePictureCentred();
@@ -118,17 +120,24 @@ void TestMediaEngine::initTestCase()
 
     // A colourful clip with a keyframe every second, and one whose top half
     // is red and bottom half blue, so the surface test can tell up from down.
+    // The third keeps its index at the end, where a stream read once
+    // through cannot go back for it.
     const QList<QStringList> clips{
         {"testsrc=size=320x240:rate=25", "", "clip.mp4"},
         {"color=c=red:size=320x240:rate=25", "drawbox=x=0:y=120:w=320:h=120:color=blue:t=fill", "halves.mp4"},
+        {"testsrc=size=640x360:rate=25", "", "tail.mp4"},
     };
     for (const QStringList &clip : clips) {
-        QStringList args{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-t", "6",
-                         "-i", clip[0]};
+        // The tail clip is long enough that mpv cannot hold it all in the
+        // buffer it could go back in.
+        QStringList args{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-t",
+                         clip[2] == QLatin1String("tail.mp4") ? "20" : "6", "-i", clip[0]};
         if (!clip[1].isEmpty())
             args << "-vf" << clip[1];
-        args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p" << "-g" << "25"
-             << "-movflags" << "+faststart" << m_dir.filePath(clip[2]);
+        args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p" << "-g" << "25";
+        if (clip[2] != QLatin1String("tail.mp4"))
+            args << "-movflags" << "+faststart";
+        args << m_dir.filePath(clip[2]);
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"), args);
         QVERIFY2(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0,
@@ -141,11 +150,25 @@ void TestMediaEngine::initTestCase()
     m_server = std::make_unique<FixtureServer>();
     const FixtureServer::Reply clip = FixtureServer::file(m_dir.filePath("clip.mp4"), "video/mp4");
     const FixtureServer::Reply halves = FixtureServer::file(m_dir.filePath("halves.mp4"), "video/mp4");
+    FixtureServer::Reply tail = FixtureServer::file(m_dir.filePath("tail.mp4"), "video/mp4");
+    tail.whole = true;
     m_server->setHandler([=](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
         if (r.path == "/clip.mp4")
             return clip;
         if (r.path == "/halves.mp4")
             return halves;
+        // Served whole, as a stream: no range can be asked for.
+        // Served whole, as a stream: no range can be asked for. The clip
+        // trickles at about twice its rate, so a seek ahead of it cannot be
+        // answered from what has come.
+        if (r.path == "/stream.mp4") {
+            FixtureServer::Reply whole = clip;
+            whole.whole = true;
+            whole.bytesPerSecond = int(clip.body.size() / 3);
+            return whole;
+        }
+        if (r.path == "/tail.mp4")
+            return tail;
         if (r.path == "/garbage.mp4")
             return FixtureServer::Reply{200, garbage.toStdString(), "video/mp4", 0, {}};
         if (r.path == "/broken.mp4")
@@ -263,6 +286,32 @@ void TestMediaEngine::failuresAreReported()
     QCOMPARE(test::runTask(rig.engine.open(MediaItem{url("/clip.mp4"), {}})), QString());
     QTRY_VERIFY_WITH_TIMEOUT(rig.engine.position() > 0.5, kPlayTimeout);
     QCOMPARE(rig.errors, QStringList());
+}
+
+// A stream served whole cannot seek: mpv accepts the seek, refuses it in
+// its log, and plays on from the start. The positions go on from there.
+void TestMediaEngine::refusedSeekLetsPositionsThrough()
+{
+    Rig rig;
+    QVERIFY(rig.show());
+    QCOMPARE(test::runTask(rig.engine.open(MediaItem{url("/stream.mp4"), {}})), QString());
+    rig.engine.seek(4); // as a resume does, right after the open
+    QCOMPARE(rig.engine.position(), 4.0);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.engine.position() >= 1 && rig.engine.position() < 4, kPlayTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.engine.position() >= 2, kPlayTimeout);
+    QCOMPARE(rig.errors, QStringList());
+}
+
+// An MP4 whose index comes last, served whole: mpv finds the index at the
+// end but cannot go back for the frames, so the file ends at once.
+void TestMediaEngine::endBeforeAnyFrameIsAFailure()
+{
+    Rig rig;
+    QVERIFY(rig.show());
+    QCOMPARE(test::runTask(rig.engine.open(MediaItem{url("/tail.mp4"), {}})), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.errors.isEmpty(), kPlayTimeout);
+    QVERIFY2(rig.errors.first().startsWith(QStringLiteral("无法播放此文件")), qPrintable(rig.errors.first()));
+    QVERIFY(!rig.engine.buffering());
 }
 
 void TestMediaEngine::releaseWhileOpenPending_data()

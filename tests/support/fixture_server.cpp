@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvanta::test {
@@ -95,6 +96,11 @@ FixtureServer::FixtureServer() : m_server(std::make_unique<httplib::Server>())
         if (reply->delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply->delayMs));
         res.status = reply->status;
+        if (reply->whole) {
+            // httplib answers ranges by itself otherwise.
+            const_cast<httplib::Request &>(req).ranges.clear();
+            res.set_header("Accept-Ranges", "none");
+        }
         if (!reply->location.empty())
             res.set_header("Location", reply->location);
         if (reply->chunked) {
@@ -107,6 +113,14 @@ FixtureServer::FixtureServer() : m_server(std::make_unique<httplib::Server>())
                                                      sink.done();
                                                  return true;
                                              });
+        } else if (reply->bytesPerSecond > 0) {
+            const size_t piece = std::max<size_t>(1, size_t(reply->bytesPerSecond) / 10);
+            res.set_content_provider(reply->body.size(), reply->contentType,
+                                     [body = reply->body, piece](size_t offset, size_t length, httplib::DataSink &sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                         sink.write(body.data() + offset, std::min(length, piece));
+                                         return true;
+                                     });
         } else {
             res.set_content(reply->body, reply->contentType.c_str());
         }

@@ -32,6 +32,8 @@ public:
         int delayMs = 0;
         std::string location; // answers with a redirect when set
         bool chunked = false;  // sent in chunks, without a Content-Length
+        bool whole = false;    // a Range header is ignored, as a stream server does
+        int bytesPerSecond = 0; // the body trickles out at this rate when set
     };
 
     struct Request

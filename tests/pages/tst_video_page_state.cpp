@@ -1,4 +1,5 @@
 #include "common/api.h"
+#include "common/play_link.h"
 #include "pages/video_page/marquee_text_state.h"
 #include "pages/video_page/video_page_state.h"
 #include "platform/platform.h"
@@ -37,6 +38,10 @@ const char *kTitle = R"({"vod_id":42,"vod_name":"测试影片","vod_pic":"p.jpg"
 
 // A catalogue link naming a local file, with a media extension.
 const char *kLocalFileTitle = "{\"vod_id\":42,\"vod_play_from\":\"a\",\"vod_play_url\":\"1$file:/" "//etc/passwd.mp4\"}";
+
+// One episode whose link holds a bar and a space in its query.
+const char *kBarLinkTitle = "{\"vod_id\":42,\"vod_play_from\":\"a\","
+                            "\"vod_play_url\":\"1$http://v.test/a/1.mp4?sig=a|b c\"}";
 
 std::string detailReply(const std::string &record)
 {
@@ -131,7 +136,7 @@ private slots:
     {
         QFETCH(QString, link);
         QFETCH(bool, direct);
-        QCOMPARE(VideoPageState::isDirectLinkText(link), direct);
+        QCOMPARE(isDirectLink(link), direct);
     }
 
     void referer_data()
@@ -146,7 +151,32 @@ private slots:
     {
         QFETCH(QString, link);
         QFETCH(QString, referer);
-        QCOMPARE(VideoPageState::refererFor(link), referer);
+        QCOMPARE(refererFor(link), referer);
+    }
+
+    // Only the scheme decides what the engine may open; what a URL may not
+    // hold is escaped, escapes already there are kept.
+    void mediaAddress_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("address"); // empty: refused
+        QTest::newRow("plain") << "http://h/a.m3u8?k=1" << "http://h/a.m3u8?k=1";
+        QTest::newRow("a bar in the query") << "http://h/a.mp4?a|b" << "http://h/a.mp4?a%7Cb";
+        QTest::newRow("space, braces, caret, quote, backslash")
+            << "https://h/a b.mp4?x={1}^\"\\" << "https://h/a%20b.mp4?x=%7B1%7D%5E%22%5C";
+        QTest::newRow("a stray percent, a kept escape") << "http://h/a.mp4?p=50%&q=%41" << "http://h/a.mp4?p=50%25&q=%41";
+        QTest::newRow("non-ASCII path") << "http://h/视频.m3u8" << "http://h/%E8%A7%86%E9%A2%91.m3u8";
+        QTest::newRow("upper-case scheme") << "HTTP://h/a.mp4" << "HTTP://h/a.mp4";
+        QTest::newRow("a file") << "file:///etc/passwd.mp4" << "";
+        QTest::newRow("another protocol") << "rtmp://h/live.flv" << "";
+        QTest::newRow("no host") << "http:///a.mp4" << "";
+        QTest::newRow("a space in the host") << "http://h h/a.mp4" << "";
+    }
+    void mediaAddress()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, address);
+        QCOMPARE(mediaAddressFor(link).value_or(QString()), address);
     }
 
     void formatDuration_data()
@@ -199,7 +229,7 @@ private slots:
         QTRY_VERIFY(m_engine && m_engine->calls().contains(QStringLiteral("seek 125")));
         QCOMPARE(m_engine->calls(),
                  QStringList({"stop", "open " + url, "header User-Agent: " + VideoPageState::kUserAgent,
-                              "header Referer: " + VideoPageState::refererFor(url), "seek 125"}));
+                              "header Referer: " + refererFor(url), "seek 125"}));
         QVERIFY(!state->isLoading());
         QVERIFY(state->isDirectLink());
         QCOMPARE(state->currentUrl(), url);
@@ -210,6 +240,20 @@ private slots:
 
         state.reset();
         QCOMPARE(m_wakeLog, QStringList({"awake", "sleep"}));
+    }
+
+    // A link whose query holds characters a URL may not carry plays, sent
+    // escaped; its Referer is still the link cut at "?".
+    void linkThatNeedsEscapingPlays()
+    {
+        m_server.setReply("detail", FixtureServer::json(detailReply(kBarLinkTitle)));
+        ConsoleCapture console;
+        auto state = open(0, 0);
+        QTRY_VERIFY(m_engine && !m_engine->calls().filter(QStringLiteral("open ")).isEmpty());
+        QCOMPARE(m_engine->calls().filter(QStringLiteral("open ")), QStringList{"open http://v.test/a/1.mp4?sig=a%7Cb%20c"});
+        QVERIFY(m_engine->calls().contains(QStringLiteral("header Referer: http://v.test/a/1.mp4")));
+        QVERIFY(console.linesStartingWith(QStringLiteral("播放引擎初始化失败")).isEmpty());
+        QCOMPARE(state->errorText(), QString());
     }
 
     void sourcesAndEpisodes()
@@ -252,7 +296,8 @@ private slots:
             QTest::qWait(0);
         QTRY_COMPARE(m_engine->pendingOpens(), 1);
         QVERIFY(m_engine->completeOpen());
-        QTest::qWait(50);
+        // Subscribed: the start has read its progress and seeked if it would.
+        QTRY_COMPARE(m_engine->positionListeners(), 1);
         QCOMPARE(m_engine->calls().filter(QStringLiteral("open ")), QStringList{"open https://v.test/a/3"});
         QCOMPARE(m_engine->calls().filter(QStringLiteral("seek")), QStringList());
         QCOMPARE(state->currentEpisodeIndex(), 2);
@@ -347,7 +392,7 @@ private slots:
         auto state = open(0, 1);
         QTRY_COMPARE(m_engine->calls().filter(QStringLiteral("open")).size(), 1);
         QTRY_VERIFY(state->currentEpisodeIndex() == 1);
-        QTest::qWait(20);
+        QTRY_COMPARE(m_engine->positionListeners(), 1);
         m_engine->setDuration(100);
         m_engine->setPosition(9.9);
         m_engine->setPosition(5);
@@ -369,7 +414,7 @@ private slots:
         state->playEpisode(2);
         QTRY_COMPARE(m_engine->calls().filter(QStringLiteral("open")).size(), 2);
         QTRY_COMPARE(state->currentEpisodeIndex(), 2);
-        QTest::qWait(20);
+        QTRY_COMPARE(m_engine->positionListeners(), 1);
         m_engine->setPosition(15);
         QTRY_COMPARE(prefs->readInt(QStringLiteral("progress_42_0_2")), std::optional<qint64>(15));
         QCOMPARE(prefs->readInt(QStringLiteral("progress_42_0_1")), std::optional<qint64>(10));
@@ -415,10 +460,12 @@ private slots:
         QFETCH(bool, error);
         m_server.setReply("config", FixtureServer::json(config.toStdString()));
         ConsoleCapture console;
-        auto state = open(0, 0);
-        QTRY_VERIFY(!m_server.requests(QStringLiteral("config")).empty());
-        QTRY_VERIFY(!state->isLoading());
-        QTest::qWait(50);
+        auto state = std::make_unique<VideoPageState>();
+        QSignalSpy settled(state.get(), &VideoPageState::announcementSettled);
+        state->setVideoId(QStringLiteral("42"));
+        media::setEngineFactory([] { return std::make_unique<FakeMediaEngine>(); });
+        state->start();
+        QTRY_COMPARE(settled.count(), 1);
         QCOMPARE(state->appNotice(), notice);
         QCOMPARE(console.linesStartingWith(QStringLiteral("Fetch Announcement Error: ")).size(), error ? 1 : 0);
     }
@@ -453,6 +500,10 @@ private slots:
         hidden.begin();
         QTest::qWait(MarqueeTextState::kStartDelayMs + 100);
         QVERIFY(!hidden.scrolling());
+        // An announcement that comes late shows the line: it scrolls then.
+        hidden.setShown(true);
+        QVERIFY(!hidden.scrolling());
+        QTRY_VERIFY_WITH_TIMEOUT(hidden.scrolling(), 2000);
     }
 };
 

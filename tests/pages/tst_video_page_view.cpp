@@ -72,6 +72,11 @@ class TestVideoPageView : public QObject
         return page ? page->findChild<VideoPageState *>(QStringLiteral("playerState")) : nullptr;
     }
     QTimer *hideTimer() const { return state() ? state()->findChild<QTimer *>(QStringLiteral("hideTimer")) : nullptr; }
+    QString focusedName() const
+    {
+        QQuickItem *focused = m_window->activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
     int toggleCount() const { return m_engine ? int(m_engine->calls().count(QStringLiteral("togglePause"))) : -1; }
 
     // Opens the player on the title's first episode and waits until it plays.
@@ -156,8 +161,8 @@ private slots:
         QTRY_VERIFY(tile->hasActiveFocus());
         QTimer *timer = hideTimer();
         QVERIFY(timer);
-        QTest::qWait(1000);
-        QVERIFY(timer->isActive() && timer->remainingTime() < 2500);
+        // A moment into the bar's three seconds, so a restart shows.
+        QTRY_VERIFY(timer->isActive() && timer->remainingTime() < 2500);
         const int before = toggleCount();
 
         QTest::simulateEvent(m_window, !release, key, Qt::NoModifier, QString(), repeat);
@@ -205,6 +210,82 @@ private slots:
         // Frames go on: a second later it has not come back.
         QTest::qWait(1000);
         QCOMPARE(strip->opacity(), 0.0);
+    }
+
+    // Up and Down in the episode list move between its rows and always
+    // leave one of them focused.
+    void episodeListArrowsKeepATileFocused()
+    {
+        QVERIFY(openPlayer());
+        QQuickItem *first = findItem(top(), QStringLiteral("episodeRow0"));
+        QVERIFY(first && FocusNavigator::instance()->focusTile(first));
+        for (int i = 0; i < 6; ++i) {
+            const bool down = i % 2 == 0;
+            QTest::keyClick(m_window, down ? Qt::Key_Down : Qt::Key_Up);
+            QVERIFY(test::waitUntilFocusStill(m_window));
+            QCOMPARE(focusedName(), down ? QStringLiteral("episodeRow1") : QStringLiteral("episodeRow0"));
+        }
+    }
+
+    // Full screen hides the panel: the keys go to the picture (Enter plays
+    // or pauses, nothing restarts) and come back to the panel's tile after.
+    void fullScreenTakesTheKeysFromThePanel()
+    {
+        QVERIFY(openPlayer());
+        QQuickItem *second = findItem(top(), QStringLiteral("episodeRow1"));
+        QVERIFY(second && FocusNavigator::instance()->focusTile(second));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(state()->currentEpisodeIndex(), 1);
+        QTRY_COMPARE(m_engine->calls().filter(QStringLiteral("open ")).size(), 2);
+        const QStringList opened = m_engine->calls().filter(QStringLiteral("open "));
+
+        QTest::keyClick(m_window, Qt::Key_F);
+        QVERIFY(top()->property("fullScreen").toBool());
+        QCOMPARE(focusedName(), QStringLiteral("playerAreaTile"));
+        const int before = toggleCount();
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(toggleCount() - before, 1);
+        QCOMPARE(m_engine->calls().filter(QStringLiteral("open ")), opened);
+        // The bar comes back with a key.
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->showControls(), 5000);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QVERIFY(state()->showControls());
+
+        QTest::keyClick(m_window, Qt::Key_F);
+        QVERIFY(!top()->property("fullScreen").toBool());
+        QCOMPARE(focusedName(), QStringLiteral("episodeRow1"));
+    }
+
+    // One set of controls at a time: the pointer's strip when the pointer
+    // moved last, the remote's bar when a key was pressed last.
+    void pointerStripAndRemoteBarTakeTurns()
+    {
+        QVERIFY(openPlayer());
+        QQuickItem *strip = findItem(top(), QStringLiteral("pointerControls"));
+        QQuickItem *bar = findItem(top(), QStringLiteral("remoteProgressBar"));
+        QQuickItem *tile = findItem(top(), QStringLiteral("playerAreaTile"));
+        QVERIFY(strip && bar && tile);
+        QVERIFY(FocusNavigator::instance()->focusTile(tile));
+        QTRY_COMPARE(bar->opacity(), 1.0);
+
+        // Well inside the bar's three seconds and the strip's rest, so
+        // neither goes by itself while this looks.
+        state()->resetHideTimer();
+        const QPoint over = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+        QTest::mouseMove(m_window, over - QPoint(10, 10));
+        QTest::mouseMove(m_window, over);
+        // What each shows is decided at once; the fades follow.
+        const auto stripShown = [strip] { return strip->parentItem()->property("shown").toBool(); };
+        QTRY_VERIFY_WITH_TIMEOUT(stripShown(), 1000);
+        QVERIFY(!state()->showControls());
+        QTRY_COMPARE(strip->opacity(), 1.0);
+        QTRY_COMPARE(bar->opacity(), 0.0);
+
+        QTest::keyClick(m_window, Qt::Key_Q);
+        QVERIFY(state()->showControls());
+        QVERIFY(!stripShown());
+        QTRY_COMPARE(strip->opacity(), 0.0);
+        QTRY_COMPARE(bar->opacity(), 1.0);
     }
 
     // The chips name the first source 主线路 and the rest by number.

@@ -44,6 +44,9 @@ public:
     ~FakeMediaEngine() override;
 
     QStringList calls() const { return m_calls; }
+    // How many receivers position notifications have: a player subscribes
+    // once it has read where to resume.
+    int positionListeners() const { return receivers(SIGNAL(positionChanged(double))); }
     void clearCalls() { m_calls.clear(); }
     bool isReleased() const { return m_released; }
 

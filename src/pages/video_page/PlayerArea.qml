@@ -10,6 +10,7 @@ Item {
     required property VideoPageState player
     readonly property var engine: player.engine
     property bool fullScreen: false
+    readonly property Item tile: areaTile
     signal fullScreenRequested(bool on)
 
     // Every key that reaches the area keeps the bar up; only an Enter-like

@@ -14,7 +14,10 @@ Item {
     property bool fullScreen: false
     readonly property var engine: player.engine
     readonly property real stripHeight: strip.height
-    readonly property bool shown: present && (recentlyMoved || strip.hovered || seek.pressed || volume.pressed)
+    // One set of controls at a time: a key brings the remote's bar back and
+    // sends this strip away until the pointer moves again.
+    readonly property bool shown: present && player.pointerInUse
+                                  && (recentlyMoved || strip.hovered || seek.pressed || volume.pressed)
     property bool recentlyMoved: false
     signal fullScreenRequested(bool on)
 
@@ -27,9 +30,16 @@ Item {
             const p = hover.point.scenePosition
             if (p.x === layer.lastPointer.x && p.y === layer.lastPointer.y)
                 return
+            // The first hover is where the pointer rested when the screen
+            // came up under it: no move yet.
+            const first = layer.lastPointer.x < 0
             layer.lastPointer = p
+            if (first)
+                return
             layer.recentlyMoved = true
             rest.restart()
+            if (layer.present)
+                layer.player.pointerMoved()
         }
     }
     WheelHandler {

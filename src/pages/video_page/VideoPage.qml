@@ -19,6 +19,9 @@ Rectangle {
     property bool fullScreen: false
     property int windowedVisibility: Window.Windowed
 
+    // The panel's tile that had the focus when full screen began.
+    property Item panelFocus: null
+
     function setFullScreen(on) {
         if (on === page.fullScreen || !page.Window.window)
             return
@@ -30,6 +33,25 @@ Rectangle {
                 ? Window.Windowed : page.windowedVisibility
         }
         page.fullScreen = on
+        // The hidden panel must not keep the keys: they go to the picture,
+        // and come back to the panel's tile afterwards.
+        if (on) {
+            const focused = page.Window.activeFocusItem
+            page.panelFocus = page.isInPanel(focused) ? focused : null
+            if (page.panelFocus)
+                FocusNavigator.focusTile(playerArea.tile)
+        } else if (page.panelFocus) {
+            FocusNavigator.focusTile(page.panelFocus)
+            page.panelFocus = null
+        }
+    }
+
+    function isInPanel(item) {
+        for (let p = item; p; p = p.parent) {
+            if (p === sidePanel)
+                return true
+        }
+        return false
     }
 
     // Back leaves full screen first; a second Back closes the player.
@@ -76,6 +98,7 @@ Rectangle {
     }
 
     PlayerArea {
+        id: playerArea
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: sidePanel.right

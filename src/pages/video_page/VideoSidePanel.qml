@@ -102,6 +102,10 @@ Rectangle {
             width: parent.width
             height: Theme.u(40)
             orientation: ListView.Horizontal
+            // The arrows belong to the focus navigation: the list's own
+            // handling would move its current item and take the focus off
+            // the tiles.
+            keyNavigationEnabled: false
             clip: true
             model: panel.player.sources
             cacheBuffer: Theme.u(400)
@@ -149,6 +153,7 @@ Rectangle {
         anchors.rightMargin: Theme.u(12)
         anchors.bottomMargin: Theme.u(12)
         clip: true
+        keyNavigationEnabled: false
         model: panel.player.episodes
         cacheBuffer: Theme.u(600)
         reuseItems: true

@@ -35,10 +35,13 @@ void MarqueeTextState::setShown(bool shown)
         return;
     m_shown = shown;
     emit shownChanged();
+    if (shown && m_begun && !m_delay.isActive() && !m_tick.isActive())
+        m_delay.start();
 }
 
 void MarqueeTextState::begin()
 {
+    m_begun = true;
     if (!m_delay.isActive() && !m_tick.isActive())
         m_delay.start();
 }

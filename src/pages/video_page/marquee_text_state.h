@@ -37,7 +37,9 @@ public:
     qreal offset() const { return m_offset; }
     bool scrolling() const { return m_tick.isActive(); }
 
-    // Starts the delay before scrolling; the screen calls it once.
+    // Starts the delay before scrolling; the screen calls it once. A line
+    // hidden then (an announcement that had not come yet) starts the delay
+    // again when it shows.
     void begin();
     // One tick, as the timer runs it.
     void step();
@@ -57,6 +59,7 @@ private:
     qreal m_contentWidth = 0;
     qreal m_viewWidth = 0;
     bool m_shown = true;
+    bool m_begun = false;
     qreal m_offset = 0;
     QTimer m_delay;
     QTimer m_tick;

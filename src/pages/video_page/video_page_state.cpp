@@ -3,13 +3,14 @@
 #include "common/api.h"
 #include "common/console.h"
 #include "common/display_text.h"
+#include "common/play_link.h"
 #include "common/site_config.h"
 #include "platform/platform.h"
 #include "store/persisted_keys.h"
 #include "store/preferences_store.h"
 
 #include <QPointer>
-#include <QUrl>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <cmath>
@@ -31,14 +32,6 @@ void setKeepAwake(bool keepAwake)
 {
     if (auto &wakeLock = platform::services().wakeLock)
         wakeLock->setKeepAwake(keepAwake);
-}
-
-// The engine may only fetch from the web: a catalogue link naming a local
-// file or another protocol must not make it read the disk or a device.
-bool isWebMediaAddress(const QString &link)
-{
-    const QUrl url(link, QUrl::StrictMode);
-    return url.isValid() && platform::isWebAddress(url) && !url.host().isEmpty();
 }
 
 } // namespace
@@ -212,6 +205,8 @@ QCoro::Task<> VideoPageState::fetchAnnouncement()
     const SiteConfig config = SiteConfig::fromReply(co_await Api::getConfig());
     if (!self || m_disposed)
         co_return;
+    // Told on every way out, whatever the reply held.
+    const auto settled = qScopeGuard([this] { emit announcementSettled(); });
     // A failed request or a deployment without "data" shows no strip.
     if (config.data() == SiteConfig::Data::Absent || config.data() == SiteConfig::Data::Null)
         co_return;
@@ -281,6 +276,9 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
         co_await m_player->stop();
     if (!self || m_disposed || generation != m_playGeneration)
         co_return;
+    // Until the new episode subscribes, no position is saved under the
+    // previous episode's key.
+    disconnect(m_positionSubscription);
 
     setStatus(m_statusText, QString());
     if (!m_keepAwake) {
@@ -290,7 +288,7 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
 
     m_episodeIndex = index;
     const QString link = m_episodes[index].url;
-    m_isDirectLink = isDirectLinkText(link);
+    m_isDirectLink = orvanta::isDirectLink(link);
     m_episodesModel.setCurrent(index);
     emit selectionChanged();
     if (m_isDirectLink) {
@@ -314,9 +312,12 @@ QCoro::Task<> VideoPageState::initVideoPlayer(QString link, quint64 generation, 
     try {
         if (!m_player)
             throw std::runtime_error("媒体引擎不可用");
-        if (!isWebMediaAddress(link))
+        // The engine may only fetch from the web: a catalogue link naming a
+        // local file or another protocol must not make it read the disk.
+        const std::optional<QString> address = mediaAddressFor(link);
+        if (!address)
             throw std::runtime_error("只能播放 http 或 https 地址");
-        media::MediaItem item{link,
+        media::MediaItem item{*address,
                               {{QStringLiteral("User-Agent"), kUserAgent},
                                {QStringLiteral("Referer"), refererFor(link)}},
                               chosenAt};
@@ -383,11 +384,25 @@ void VideoPageState::resetHideTimer()
     m_hideTimer.stop();
     if (m_disposed)
         return;
+    if (m_pointerInUse) {
+        m_pointerInUse = false;
+        emit pointerInUseChanged();
+    }
     if (!m_showControls) {
         m_showControls = true;
         emit showControlsChanged();
     }
     m_hideTimer.start();
+}
+
+void VideoPageState::pointerMoved()
+{
+    if (m_disposed || m_pointerInUse)
+        return;
+    m_pointerInUse = true;
+    emit pointerInUseChanged();
+    m_hideTimer.stop();
+    hideControls();
 }
 
 void VideoPageState::hideControls()
@@ -560,22 +575,6 @@ double VideoPageState::progressFraction(double position, double duration)
     if (durationMs < 1)
         return 0;
     return std::clamp(std::floor(position * 1000) / durationMs, 0.0, 1.0);
-}
-
-bool VideoPageState::isDirectLinkText(const QString &link)
-{
-    const QString lower = link.toLower();
-    for (const char *marker : {".m3u8", ".mp4", ".flv", ".mkv", "playlist.m3u8"}) {
-        if (lower.contains(QLatin1String(marker)))
-            return true;
-    }
-    return link.startsWith(QLatin1String("http://")) || link.startsWith(QLatin1String("https://"));
-}
-
-QString VideoPageState::refererFor(const QString &link)
-{
-    const qsizetype query = link.indexOf(u'?');
-    return query < 0 ? link : link.left(query);
 }
 
 void VideoPageState::setStatus(const QString &status, const QString &error)

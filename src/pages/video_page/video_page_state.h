@@ -43,6 +43,8 @@ class VideoPageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
     Q_PROPERTY(bool showControls READ showControls NOTIFY showControlsChanged)
+    // The pointer was used last: its strip shows, not the remote's bar.
+    Q_PROPERTY(bool pointerInUse READ pointerInUse NOTIFY pointerInUseChanged)
     Q_PROPERTY(QString appNotice READ appNotice NOTIFY appNoticeChanged)
     Q_PROPERTY(QString hintText READ hintText NOTIFY hintTextChanged)
     Q_PROPERTY(orvanta::media::MediaEngine *engine READ engine NOTIFY engineChanged)
@@ -83,6 +85,7 @@ public:
     QString statusText() const { return m_statusText; }
     QString errorText() const { return m_errorText; }
     bool showControls() const { return m_showControls; }
+    bool pointerInUse() const { return m_pointerInUse; }
     QString appNotice() const { return m_appNotice; }
     QString hintText() const { return m_hintText; }
     media::MediaEngine *engine() const { return m_player.get(); }
@@ -103,7 +106,10 @@ public:
     Q_INVOKABLE void switchSource(int index);
     void switchSource(int index, std::optional<int> episodeIndex);
     Q_INVOKABLE void playEpisode(int index);
+    // Shows the remote's bar for its three seconds: the keys are in use.
     Q_INVOKABLE void resetHideTimer();
+    // The pointer moved over the video: the remote's bar gives way.
+    Q_INVOKABLE void pointerMoved();
     Q_INVOKABLE void togglePlay();
     // The progress bar's skips, from the position it shows.
     Q_INVOKABLE void skipBack(double shownPosition);
@@ -121,10 +127,6 @@ public:
     // The progress bar's fill, 0 while the length is unknown, at most 1.
     Q_INVOKABLE static double progressFraction(double position, double duration);
 
-    // A link the engine opens itself, by extension or by its http(s) prefix.
-    static bool isDirectLinkText(const QString &link);
-    // The Referer sent with a link: the link without its query string.
-    static QString refererFor(const QString &link);
     static QList<PackedSource> parseSources(const Record &record);
 
     void classBegin() override {}
@@ -137,7 +139,10 @@ signals:
     void selectionChanged();
     void statusChanged();
     void showControlsChanged();
+    void pointerInUseChanged();
     void appNoticeChanged();
+    // The announcement request has been answered (or has failed).
+    void announcementSettled();
     void hintTextChanged();
     void engineChanged();
 
@@ -171,6 +176,7 @@ private:
     bool m_isLoading = true;
     bool m_isDirectLink = false;
     bool m_showControls = true;
+    bool m_pointerInUse = false;
     QString m_appNotice;
     QString m_statusText;
     QString m_errorText;

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The player against a plain deployment, by keys alone:
+# - a stored position of 25 s in a stream that cannot seek: playback goes on
+#   from the start and the 10-second mark is saved;
+# - links whose query holds "|" play, asked for escaped;
+# - in the episode list the arrows move between the episodes; in full
+#   screen Enter pauses instead of restarting the episode chosen there, and
+#   leaving full screen gives the list its focus back;
+# - the announcement, answered late, scrolls (seen while paused).
+#   stock_player_keys.sh ORVANTA
+source "$(dirname "$0")/session.sh"
+session_begin
+
+media=$SESSION_DIR/media
+mkdir -p "$media"
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -t 30 -i testsrc=size=320x240:rate=25 \
+    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 -movflags +faststart "$media/clip.mp4" ||
+    fail "ffmpeg could not make the clip"
+out=$SESSION_DIR/catalogue.out
+: >"$out"
+python3 "$(dirname "$0")/stock_catalogue.py" "$media" "$DEMO_LOG" >"$out" 2>&1 &
+DEMO_PID=$!
+poll "the stock catalogue did not announce its address" grep -q '^Stock catalogue listening on ' "$out"
+DEMO_BASE=$(sed -n '1s/^Stock catalogue listening on //p' "$out")
+
+prefs=$SESSION_DIR/home/.local/share/Orvanta/Orvanta/preferences.json
+mkdir -p "$(dirname "$prefs")"
+echo '{"orvanta.progress_7_0_0": 25}' >"$prefs"
+
+start_orvanta "$1"
+wait_for_console ' rows shown'
+# The featured title's details, then its first episode.
+press Right Right Return
+wait_for_request 'ac=detail' '[?&]ids=7(&| )'
+sleep 1
+press Down Return
+wait_for_console "检测到直链地址: $DEMO_BASE/media/clip.mp4?sig=a|b&ep=1"
+wait_for_request 'GET /media/clip\.mp4\?sig=a%7Cb&ep=1'
+wait_for_console 'Resuming at 25 s'
+
+saved_from_the_start() {
+    python3 - "$prefs" <<'PY'
+import json, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    prefs = json.load(f)
+assert prefs.get("orvanta.progress_7_0_0") == 10, prefs.get("orvanta.progress_7_0_0")
+history = json.loads(prefs["orvanta.watch_history"])
+assert history[0]["vod_id"] == 7 and history[0]["position"] in (10, 11), history[0]
+PY
+}
+poll "the 10-second mark of the playback from the start was not saved" saved_from_the_start
+
+# Into the panel: the back tile, the source chip, the first and second
+# episode; the second plays.
+press Down Down Down Down Return
+wait_for_console "检测到直链地址: $DEMO_BASE/media/clip.mp4?sig=a|b&ep=2"
+started=$(grep -c '^检测到直链地址: ' "$ORVANTA_OUT")
+sleep 2
+
+press f
+sleep 1
+press Return
+sleep 1.5
+(($(grep -c '^检测到直链地址: ' "$ORVANTA_OUT") == started)) || fail "Enter in full screen started an episode again"
+
+# Paused: the picture stands still while the announcement moves.
+find_window
+shot() {
+    screenshot "$SESSION_DIR/$1.png" || fail "no screenshot"
+}
+shot paused-a
+sleep 1
+shot paused-b
+region_sum() { convert "$SESSION_DIR/$1.png" -crop "$2" +repage -format '%#' info:; }
+width=$(convert "$SESSION_DIR/paused-a.png" -format '%w' info:)
+height=$(convert "$SESSION_DIR/paused-a.png" -format '%h' info:)
+strip="${width}x30+0+5"
+picture="$((width / 2))x$((height / 3))+$((width / 4))+$((height / 3))"
+[[ $(region_sum paused-a "$picture") == $(region_sum paused-b "$picture") ]] ||
+    fail "the picture still moves: Enter did not pause"
+[[ $(region_sum paused-a "$strip") != $(region_sum paused-b "$strip") ]] ||
+    fail "the announcement does not scroll"
+[[ -n ${SCREENSHOT_DIR:-} ]] && mkdir -p "$SCREENSHOT_DIR" && cp "$SESSION_DIR/paused-a.png" "$SCREENSHOT_DIR/stock-full-screen-paused.png"
+
+# Out of full screen the list has its focus again: Up, the first episode.
+press f
+sleep 1
+press Up Return
+poll "the episode list lost the focus after full screen" \
+    test "$(grep -c '^检测到直链地址: ' "$ORVANTA_OUT")" -gt "$started"
+tail -n 1 <(grep '^检测到直链地址: ' "$ORVANTA_OUT") | grep -q -F 'ep=1' || fail "Up did not reach the first episode"
+pass

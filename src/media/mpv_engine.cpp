@@ -79,6 +79,15 @@ private:
 
 const QString kReleased = QStringLiteral("the player was released");
 
+static_assert(MpvRequestQueue::kRefused == MPV_ERROR_INVALID_PARAMETER);
+
+MpvRequest seekRequest(double seconds)
+{
+    MpvRequest r = MpvRequest::with(MpvRequest::Kind::Seek);
+    r.number = seconds;
+    return r;
+}
+
 } // namespace
 
 qint64 MpvCore::now()
@@ -99,34 +108,6 @@ MpvCore::~MpvCore()
 
 }
 
-struct MpvEngine::Op
-{
-    enum class Kind { Stop, Headers, Unpause, Load, Seek, TogglePause, Pause, Volume, Mute };
-    Kind kind = Kind::Stop;
-    QList<QByteArray> strings; // headers, or the address to load
-    double number = 0;         // seek target, volume
-    bool flag = false;         // mute
-    qint64 since = 0;          // load: when it was asked for
-    quint64 id = 0;
-    quint64 openSerial = 0;
-    std::shared_ptr<Completion> done;
-
-    static Op with(Kind kind, std::shared_ptr<Completion> done = nullptr, quint64 openSerial = 0)
-    {
-        Op op;
-        op.kind = kind;
-        op.done = std::move(done);
-        op.openSerial = openSerial;
-        return op;
-    }
-    static Op seekTo(double seconds)
-    {
-        Op op = with(Kind::Seek);
-        op.number = seconds;
-        return op;
-    }
-};
-
 // One mpv event, copied out of mpv's buffer before anything acts on it.
 struct MpvEngine::Event
 {
@@ -144,7 +125,11 @@ struct MpvEngine::Event
     int level = 0;
 };
 
-MpvEngine::MpvEngine(QObject *parent) : MediaEngine(parent)
+MpvEngine::MpvEngine(QObject *parent)
+    : MediaEngine(parent),
+      m_requests([this](const MpvRequest &r) { return send(r); },
+                 [this](MpvRequest r, int error) { finish(std::move(r), error); },
+                 [this] { return loadMustWait(); })
 {
     m_clock.start();
     m_deadline.setSingleShot(true);
@@ -207,14 +192,8 @@ void MpvEngine::shutDown(const QString &reason)
 {
     m_deadline.stop();
     m_tracker.forgetFile();
-    std::vector<std::shared_ptr<Completion>> pending;
-    if (m_inFlight && m_inFlight->done)
-        pending.push_back(m_inFlight->done);
-    for (const Op &op : m_queue)
-        if (op.done)
-            pending.push_back(op.done);
-    m_inFlight.reset();
-    m_queue.clear();
+    const std::vector<std::shared_ptr<Completion>> pending = m_requests.clear();
+    m_requests.setStopped(true);
     if (m_core) {
         mpv_handle *handle = m_core->handle();
         // mpv takes its wakeup lock here, so no callback runs after this.
@@ -245,12 +224,12 @@ QCoro::Task<> MpvEngine::stop()
         co_return;
     // A core that never had a file has nothing to stop; the player screen's
     // first episode should not wait a round trip through mpv for it.
-    if (!m_everOpened && !m_inFlight && m_queue.empty())
+    if (!m_everOpened && m_requests.idle())
         co_return;
     m_tracker.forgetFile();
     applyTracker();
     auto done = std::make_shared<Completion>();
-    enqueue(Op::with(Op::Kind::Stop, done));
+    m_requests.enqueue(MpvRequest::with(MpvRequest::Kind::Stop, done));
     // Nothing of the engine is touched once resumed: it may be gone by then.
     co_await Completion::wait(done);
 }
@@ -272,15 +251,15 @@ QCoro::Task<QString> MpvEngine::open(MediaItem item)
         field.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         headers << field.toUtf8();
     }
-    Op setHeaders = Op::with(Op::Kind::Headers, done, serial);
+    MpvRequest setHeaders = MpvRequest::with(MpvRequest::Kind::Headers, done, serial);
     setHeaders.strings = headers;
-    enqueue(std::move(setHeaders));
+    m_requests.enqueue(std::move(setHeaders));
     // A file after a pause (or after the end, where keep-open pauses) plays.
-    enqueue(Op::with(Op::Kind::Unpause, nullptr, serial));
-    Op load = Op::with(Op::Kind::Load, done, serial);
+    m_requests.enqueue(MpvRequest::with(MpvRequest::Kind::Unpause, nullptr, serial));
+    MpvRequest load = MpvRequest::with(MpvRequest::Kind::Load, done, serial);
     load.strings = {item.url.toUtf8()};
     load.since = item.chosenAt > 0 ? item.chosenAt : MpvCore::now();
-    enqueue(std::move(load));
+    m_requests.enqueue(std::move(load));
     co_return co_await Completion::wait(done);
 }
 
@@ -290,38 +269,38 @@ void MpvEngine::seek(double seconds)
         return;
     // The target shows at once, so the next skip starts from it.
     const std::optional<double> now = m_tracker.seekRequested(seconds);
-    m_seekOp = now ? enqueue(Op::seekTo(*now)) : 0;
+    m_seekOp = now ? m_requests.enqueue(seekRequest(*now)) : 0;
     applyTracker();
 }
 
 void MpvEngine::togglePause()
 {
     if (m_core)
-        enqueue(Op::with(Op::Kind::TogglePause));
+        m_requests.enqueue(MpvRequest::with(MpvRequest::Kind::TogglePause));
 }
 
 void MpvEngine::pause()
 {
     if (m_core)
-        enqueue(Op::with(Op::Kind::Pause));
+        m_requests.enqueue(MpvRequest::with(MpvRequest::Kind::Pause));
 }
 
 void MpvEngine::setVolume(int volume)
 {
     if (!m_core)
         return;
-    Op op = Op::with(Op::Kind::Volume);
+    MpvRequest op = MpvRequest::with(MpvRequest::Kind::Volume);
     op.number = volume;
-    enqueue(std::move(op));
+    m_requests.enqueue(std::move(op));
 }
 
 void MpvEngine::setMuted(bool muted)
 {
     if (!m_core)
         return;
-    Op op = Op::with(Op::Kind::Mute);
+    MpvRequest op = MpvRequest::with(MpvRequest::Kind::Mute);
     op.flag = muted;
-    enqueue(std::move(op));
+    m_requests.enqueue(std::move(op));
 }
 
 void MpvEngine::attachSurface()
@@ -333,14 +312,14 @@ void MpvEngine::detachSurface()
 {
     if (m_surfaces > 0 && --m_surfaces == 0)
         m_renderReady = false;
-    pump();
+    m_requests.pump();
 }
 
 void MpvEngine::renderContextCreated()
 {
     m_renderReady = true;
     m_renderFailed = false;
-    pump();
+    m_requests.pump();
 }
 
 void MpvEngine::renderContextFailed(const QString &error)
@@ -348,7 +327,7 @@ void MpvEngine::renderContextFailed(const QString &error)
     m_renderFailed = true;
     if (!m_released)
         emit errorOccurred(QStringLiteral("video output: ") + error);
-    pump();
+    m_requests.pump();
 }
 
 void MpvEngine::renderContextFreed()
@@ -361,43 +340,7 @@ bool MpvEngine::loadMustWait() const
     return m_surfaces > 0 && !m_renderReady && !m_renderFailed;
 }
 
-quint64 MpvEngine::enqueue(Op op)
-{
-    // A load still waiting for a render context is dropped by a stop or a
-    // newer open behind it: loading and at once stopping it comes to the
-    // same, and a surface that never draws (hidden before its first frame)
-    // must not hold every later call back.
-    const bool supersedes = op.kind == Op::Kind::Stop || op.kind == Op::Kind::Headers;
-    if (supersedes && !m_inFlight && !m_queue.empty() && m_queue.front().kind == Op::Kind::Load &&
-        loadMustWait()) {
-        const Op dropped = std::move(m_queue.front());
-        m_queue.pop_front();
-        dropped.done->resolve();
-    }
-    op.id = ++m_nextOpId;
-    const quint64 id = op.id;
-    m_queue.push_back(std::move(op));
-    pump();
-    return id;
-}
-
-void MpvEngine::pump()
-{
-    while (m_core && !m_inFlight && !m_queue.empty()) {
-        if (m_queue.front().kind == Op::Kind::Load && loadMustWait())
-            return; // renderContextCreated() or detachSurface() pumps again
-        m_inFlight = std::make_unique<Op>(std::move(m_queue.front()));
-        m_queue.pop_front();
-        if (send(*m_inFlight))
-            return;
-        // mpv refused the request outright; no reply will come.
-        Op refused = std::move(*m_inFlight);
-        m_inFlight.reset();
-        finish(std::move(refused), MPV_ERROR_INVALID_PARAMETER);
-    }
-}
-
-bool MpvEngine::send(const Op &op)
+bool MpvEngine::send(const MpvRequest &op)
 {
     mpv_handle *h = m_core->handle();
     int result = 0;
@@ -410,46 +353,46 @@ bool MpvEngine::send(const Op &op)
         return m_api->set_property_async(h, op.id, name, MPV_FORMAT_FLAG, &flag);
     };
     switch (op.kind) {
-    case Op::Kind::Stop:
+    case MpvRequest::Kind::Stop:
         result = command({QByteArrayLiteral("stop")});
         break;
-    case Op::Kind::Headers: {
+    case MpvRequest::Kind::Headers: {
         StringArrayNode node(op.strings);
         result = m_api->set_property_async(h, op.id, "http-header-fields", MPV_FORMAT_NODE, node.node());
         break;
     }
-    case Op::Kind::Unpause:
+    case MpvRequest::Kind::Unpause:
         result = setFlag("pause", false);
         break;
-    case Op::Kind::Load:
+    case MpvRequest::Kind::Load:
         m_core->awaitFirstFrame(op.since);
         result = command({QByteArrayLiteral("loadfile"), op.strings.value(0), QByteArrayLiteral("replace")});
         break;
-    case Op::Kind::Seek:
+    case MpvRequest::Kind::Seek:
         result = command({QByteArrayLiteral("seek"), QByteArray::number(op.number, 'f', 3),
                           QByteArrayLiteral("absolute")});
         break;
-    case Op::Kind::TogglePause:
+    case MpvRequest::Kind::TogglePause:
         result = command({QByteArrayLiteral("cycle"), QByteArrayLiteral("pause")});
         break;
-    case Op::Kind::Pause:
+    case MpvRequest::Kind::Pause:
         result = setFlag("pause", true);
         break;
-    case Op::Kind::Volume: {
+    case MpvRequest::Kind::Volume: {
         double volume = op.number;
         result = m_api->set_property_async(h, op.id, "volume", MPV_FORMAT_DOUBLE, &volume);
         break;
     }
-    case Op::Kind::Mute:
+    case MpvRequest::Kind::Mute:
         result = setFlag("mute", op.flag);
         break;
     }
     return result >= 0;
 }
 
-void MpvEngine::failOpen(const Op &op, const QString &error)
+void MpvEngine::failOpen(const MpvRequest &op, const QString &error)
 {
-    std::erase_if(m_queue, [&](const Op &queued) { return queued.openSerial == op.openSerial; });
+    m_requests.dropOpen(op.openSerial);
     if (op.openSerial == m_openSerial) {
         m_tracker.forgetFile();
         applyTracker();
@@ -457,17 +400,17 @@ void MpvEngine::failOpen(const Op &op, const QString &error)
     op.done->resolve(error);
 }
 
-void MpvEngine::finish(Op op, int error)
+void MpvEngine::finish(MpvRequest op, int error)
 {
     switch (op.kind) {
-    case Op::Kind::Stop:
+    case MpvRequest::Kind::Stop:
         op.done->resolve();
         break;
-    case Op::Kind::Headers:
+    case MpvRequest::Kind::Headers:
         if (error < 0)
             failOpen(op, QStringLiteral("http-header-fields: ") + m_api->errorText(error));
         break;
-    case Op::Kind::Load:
+    case MpvRequest::Kind::Load:
         if (error < 0) {
             failOpen(op, m_api->errorText(error));
             break;
@@ -479,7 +422,7 @@ void MpvEngine::finish(Op op, int error)
         }
         op.done->resolve();
         break;
-    case Op::Kind::Seek:
+    case MpvRequest::Kind::Seek:
         if (op.id == m_seekOp) {
             m_tracker.seekReplied(error >= 0, m_clock.elapsed());
             applyTracker();
@@ -562,12 +505,7 @@ void MpvEngine::handleEvent(const Event &event)
     switch (event.id) {
     case MPV_EVENT_COMMAND_REPLY:
     case MPV_EVENT_SET_PROPERTY_REPLY:
-        if (m_inFlight && m_inFlight->id == event.reply) {
-            Op answered = std::move(*m_inFlight);
-            m_inFlight.reset();
-            finish(std::move(answered), event.error);
-            pump();
-        }
+        m_requests.answered(event.reply, event.error);
         return;
     case MPV_EVENT_PROPERTY_CHANGE:
         handleProperty(event);
@@ -577,7 +515,7 @@ void MpvEngine::handleEvent(const Event &event)
         break;
     case MPV_EVENT_FILE_LOADED:
         if (const auto target = m_tracker.fileLoaded())
-            m_seekOp = enqueue(Op::seekTo(*target));
+            m_seekOp = m_requests.enqueue(seekRequest(*target));
         break;
     case MPV_EVENT_SEEK:
         m_tracker.seekStarted();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media_engine.h"
+#include "mpv_request_queue.h"
 #include "playback_tracker.h"
 
 #include <QByteArray>
@@ -91,16 +92,13 @@ signals:
     void coreReleased();
 
 private:
-    struct Op;
     struct Event;
 
     void start();
     void shutDown(const QString &reason);
-    quint64 enqueue(Op op);
-    void pump();
-    bool send(const Op &op);
-    void finish(Op op, int error);
-    void failOpen(const Op &op, const QString &error);
+    bool send(const MpvRequest &request);
+    void finish(MpvRequest request, int error);
+    void failOpen(const MpvRequest &request, const QString &error);
     void postDrain();
     void drainEvents();
     Event copyEvent(const mpv_event &raw) const;
@@ -117,9 +115,6 @@ private:
     bool m_everOpened = false;
     std::atomic_bool m_drainPosted = false;
 
-    std::deque<Op> m_queue;
-    std::unique_ptr<Op> m_inFlight;
-    quint64 m_nextOpId = 0;
     quint64 m_openSerial = 0;
     // The seek whose answer the tracker waits for.
     quint64 m_seekOp = 0;
@@ -127,6 +122,7 @@ private:
     int m_surfaces = 0;
     bool m_renderReady = false;
     bool m_renderFailed = false;
+    MpvRequestQueue m_requests;
 
     PlaybackTracker m_tracker;
     QElapsedTimer m_clock;

@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/records.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta::store {
@@ -261,6 +262,31 @@ QCoro::Task<qint64> loadProgress(QString key)
 {
     PreferencesStore *store = co_await PreferencesStore::open();
     co_return store->readInt(key).value_or(0);
+}
+
+QString volumeKey()
+{
+    return QStringLiteral("volume");
+}
+
+QCoro::Task<std::optional<int>> loadVolume()
+{
+    PreferencesStore *store = co_await PreferencesStore::open();
+    const std::optional<qint64> stored = store->readInt(volumeKey());
+    if (!stored)
+        co_return std::nullopt;
+    co_return int(std::clamp<qint64>(*stored, 0, 100));
+}
+
+QCoro::Task<bool> saveVolume(int volume)
+{
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        co_return co_await store->writeInt(volumeKey(), volume);
+    } catch (const std::exception &e) {
+        console::line(QStringLiteral("Volume Write Error: ") + errorText(e));
+    }
+    co_return false;
 }
 
 QCoro::Task<bool> saveProgress(QString key, qint64 seconds)

@@ -11,7 +11,8 @@
 #include <optional>
 
 // Everything the program keeps between runs, in its stored form: the search
-// history, the watch history and one resume position per episode.
+// history, the watch history, one resume position per episode and the
+// player's volume.
 namespace orvanta::store {
 
 inline constexpr int kSearchHistoryLimit = 10;
@@ -102,5 +103,13 @@ std::optional<qint64> progressMark(double positionSeconds);
 // opened or the key holds another type; the player reports both.
 QCoro::Task<qint64> loadProgress(QString key);
 QCoro::Task<bool> saveProgress(QString key, qint64 seconds);
+
+// ---- The player's volume, 0 to 100, kept for the next player.
+
+QString volumeKey();
+// The stored volume within 0 to 100, none when none is stored. Throws
+// when the store cannot be opened.
+QCoro::Task<std::optional<int>> loadVolume();
+QCoro::Task<bool> saveVolume(int volume);
 
 } // namespace orvanta::store

@@ -237,7 +237,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QString, label);
-        QCOMPARE(SourceTabsModel::labelFor(index), label);
+        QCOMPARE(SourceListModel::labelFor(index, SourceListModel::Labels::Words), label);
     }
 
     void modelsStayConsistent()
@@ -252,8 +252,8 @@ private slots:
         QCOMPARE(state.episodes()->count(), 3);
         state.selectSource(1);
         QCOMPARE(state.episodes()->count(), 2);
-        QCOMPARE(state.sources()->data(state.sources()->index(1), SourceTabsModel::SelectedRole).toBool(), true);
-        QCOMPARE(state.sources()->data(state.sources()->index(0), SourceTabsModel::SelectedRole).toBool(), false);
+        QCOMPARE(state.sources()->data(state.sources()->index(1), SourceListModel::CurrentRole).toBool(), true);
+        QCOMPARE(state.sources()->data(state.sources()->index(0), SourceListModel::CurrentRole).toBool(), false);
         state.selectSource(7); // out of range: nothing changes
         QCOMPARE(state.selectedSourceIndex(), 1);
     }

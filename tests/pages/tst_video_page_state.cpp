@@ -228,7 +228,7 @@ private slots:
         auto state = open(sourceIndex, episodeIndex);
         QTRY_VERIFY(m_engine && m_engine->calls().contains(QStringLiteral("seek 125")));
         QCOMPARE(m_engine->calls(),
-                 QStringList({"stop", "open " + url, "header User-Agent: " + VideoPageState::kUserAgent,
+                 QStringList({"stop", "open " + url, "header User-Agent: " + PlaybackSession::kUserAgent,
                               "header Referer: " + refererFor(url), "seek 125"}));
         QVERIFY(!state->isLoading());
         QVERIFY(state->isDirectLink());
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(state->packedSources().size(), 3);
         QStringList labels;
         for (int i = 0; i < state->sources()->rowCount(); ++i)
-            labels << state->sources()->data(state->sources()->index(i), PlayerSourcesModel::LabelRole).toString();
+            labels << state->sources()->data(state->sources()->index(i), SourceListModel::LabelRole).toString();
         QCOMPARE(labels, QStringList({"主线路", "线路2", "线路3"}));
         QCOMPARE(state->currentEpisodes().size(), 3);
 
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(state->statusText(), QStringLiteral("非直链，尝试网页解析..."));
         QVERIFY(!m_engine->calls().filter(QStringLiteral("open")).contains(QStringLiteral("open ")));
         QCOMPARE(state->currentSourceIndex(), 2);
-        QVERIFY(state->sources()->data(state->sources()->index(2), PlayerSourcesModel::CurrentRole).toBool());
+        QVERIFY(state->sources()->data(state->sources()->index(2), SourceListModel::CurrentRole).toBool());
     }
 
     // The latest choice wins: an overtaken start opens nothing and seeks
@@ -418,6 +418,61 @@ private slots:
         m_engine->setPosition(15);
         QTRY_COMPARE(prefs->readInt(QStringLiteral("progress_42_0_2")), std::optional<qint64>(15));
         QCOMPARE(prefs->readInt(QStringLiteral("progress_42_0_1")), std::optional<qint64>(10));
+    }
+
+    // The remote's and keyboard's media keys; F and F11 are the screen's.
+    void mediaKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("volume down twice, then up")
+            << QList<int>{Qt::Key_Minus, Qt::Key_VolumeDown, Qt::Key_Equal}
+            << QStringList{"volume 95", "volume 90", "volume 95"} << true;
+        QTest::newRow("mute and back") << QList<int>{Qt::Key_M, Qt::Key_VolumeMute}
+                                       << QStringList{"muted true", "muted false"} << true;
+        QTest::newRow("play/pause, play while paused, pause, stop")
+            << QList<int>{Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPlay, Qt::Key_MediaPause, Qt::Key_MediaStop}
+            << QStringList{"togglePause", "togglePause", "pause", "pause"} << true;
+        QTest::newRow("full screen is not the player's") << QList<int>{Qt::Key_F, Qt::Key_F11} << QStringList{} << false;
+        QTest::newRow("a letter") << QList<int>{Qt::Key_Q} << QStringList{} << false;
+    }
+    void mediaKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, used);
+        auto state = open(0, 0);
+        QTRY_COMPARE(m_engine->positionListeners(), 1);
+        m_engine->clearCalls();
+        for (int key : keys)
+            QCOMPARE(state->handleMediaKey(key), used);
+        QCOMPARE(m_engine->calls(), calls);
+        QCOMPARE(VideoPageState::isFullScreenKey(keys.first()), keys.first() == Qt::Key_F);
+    }
+
+    void nextAndPreviousEpisodeKeys()
+    {
+        auto state = open(0, 0);
+        QTRY_COMPARE(m_engine->positionListeners(), 1);
+        QVERIFY(state->handleMediaKey(Qt::Key_MediaPrevious)); // none before the first
+        QVERIFY(state->handleMediaKey(Qt::Key_MediaNext));
+        QTRY_COMPARE(state->currentEpisodeIndex(), 1);
+        QTRY_COMPARE(m_engine->calls().filter(QStringLiteral("open ")).size(), 2);
+    }
+
+    // The stored volume is applied when the player opens; a change is kept
+    // for the next player.
+    void volumeIsKept()
+    {
+        test::runTask(store::saveVolume(40));
+        auto state = open(0, 0);
+        QTRY_VERIFY(m_engine->calls().contains(QStringLiteral("volume 40")));
+        state->changeVolume(-1);
+        state->changeVolume(-1);
+        QCOMPARE(m_engine->calls().filter(QStringLiteral("volume")).mid(1), QStringList({"volume 35", "volume 30"}));
+        QCOMPARE(state->hintText(), QStringLiteral("音量 30%"));
+        QCOMPARE(test::runTask(store::loadVolume()), std::optional<int>(30));
     }
 
     void hideTimer()

@@ -277,7 +277,7 @@ Rectangle {
                         id: tabSlot
                         required property int index
                         required property string label
-                        required property bool selected
+                        required property bool current
                         width: tab.width
                         height: sourceStrip.height
                         z: tab.isFocused ? 1 : 0
@@ -288,8 +288,8 @@ Rectangle {
                             height: sourceStrip.tabHeight
                             cornerRadius: Theme.u(20)
                             text: tabSlot.label
-                            selected: tabSlot.selected
-                            bold: tabSlot.selected
+                            selected: tabSlot.current
+                            bold: tabSlot.current
                             textSize: page.bodySize
                             paddingH: page.bodySize * 1.2
                             onActivate: detailState.selectSource(tabSlot.index)

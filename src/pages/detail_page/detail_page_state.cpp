@@ -178,7 +178,7 @@ QCoro::Task<> DetailPageState::fetchDetail()
 void DetailPageState::showSource(int index)
 {
     m_selectedSourceIndex = index;
-    m_sourceTabs.setSelected(index);
+    m_sourceTabs.setCurrent(index);
     const QList<Episode> episodes = index < m_sources.size() ? m_sources[index].episodes : QList<Episode>();
     m_widestEpisodeName = widestName(episodes);
     m_episodes.setEpisodes(episodes);

@@ -3,7 +3,7 @@
 #include "common/json.h"
 #include "common/load_guard.h"
 #include "common/records.h"
-#include "detail_page_models.h"
+#include "common/play_list_models.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -39,7 +39,7 @@ class DetailPageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool showSourceStrip READ showSourceStrip NOTIFY changed)
     Q_PROPERTY(int selectedSourceIndex READ selectedSourceIndex NOTIFY changed)
     Q_PROPERTY(QString widestEpisodeName READ widestEpisodeName NOTIFY changed)
-    Q_PROPERTY(SourceTabsModel *sources READ sources CONSTANT)
+    Q_PROPERTY(SourceListModel *sources READ sources CONSTANT)
     Q_PROPERTY(EpisodeListModel *episodes READ episodes CONSTANT)
 
 public:
@@ -64,7 +64,7 @@ public:
     bool showSourceStrip() const { return m_sources.size() >= 2; }
     int selectedSourceIndex() const { return m_selectedSourceIndex; }
     QString widestEpisodeName() const { return m_widestEpisodeName; }
-    SourceTabsModel *sources() { return &m_sourceTabs; }
+    SourceListModel *sources() { return &m_sourceTabs; }
     EpisodeListModel *episodes() { return &m_episodes; }
     const QList<PlaySource> &playSources() const { return m_sources; }
 
@@ -101,7 +101,7 @@ private:
     QList<PlaySource> m_sources;
     int m_selectedSourceIndex = 0;
     QString m_widestEpisodeName;
-    SourceTabsModel m_sourceTabs;
+    SourceListModel m_sourceTabs{SourceListModel::Labels::Words};
     EpisodeListModel m_episodes;
     LoadGuard m_loads;
 };

@@ -63,7 +63,7 @@ Rectangle {
     }
 
     function handleScreenKey(key, modifiers) {
-        if (key === Qt.Key_F11 || key === Qt.Key_F) {
+        if (playerState.isFullScreenKey(key)) {
             page.setFullScreen(!page.fullScreen)
             return true
         }

@@ -4,10 +4,10 @@
 #include "common/console.h"
 #include "common/display_text.h"
 #include "common/play_link.h"
+#include "player_keys.h"
 #include "common/site_config.h"
 #include "platform/platform.h"
 #include "store/persisted_keys.h"
-#include "store/preferences_store.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -17,12 +17,6 @@
 #include <exception>
 
 namespace orvanta {
-
-const QString VideoPageState::kUserAgent = QStringLiteral(
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/120.0.0.0 Safari/537.36");
-
-const QString VideoPageState::kVolumeKey = QStringLiteral("volume");
 
 namespace {
 
@@ -50,6 +44,7 @@ VideoPageState::VideoPageState(QObject *parent) : QObject(parent), m_statusText(
         m_hintText.clear();
         emit hintTextChanged();
     });
+    connect(&m_volume, &VolumeControl::hint, this, &VideoPageState::showHint);
 }
 
 VideoPageState::~VideoPageState()
@@ -124,9 +119,9 @@ void VideoPageState::start()
     m_sourceIndex = m_sourceParam;
     m_episodeIndex = m_episodeParam;
 
-    m_player = media::createEngine();
-    if (m_player) {
-        media::MediaEngine *engine = m_player.get();
+    m_session = std::make_unique<PlaybackSession>();
+    connect(m_session.get(), &PlaybackSession::progressMarked, this, &VideoPageState::saveToHistory);
+    if (media::MediaEngine *engine = m_session->engine()) {
         connect(engine, &media::MediaEngine::errorOccurred, this, [this](const QString &message) {
             console::line(QStringLiteral("播放器报错: ") + message);
             setStatus(m_statusText, message);
@@ -140,7 +135,8 @@ void VideoPageState::start()
                       m_errorText);
         });
         emit engineChanged();
-        applyStoredVolume();
+        m_volume.setEngine(engine);
+        m_volume.applyStored();
     } else {
         const QString error = QStringLiteral("媒体引擎不可用");
         console::line(QStringLiteral("播放引擎初始化失败: ") + error);
@@ -163,10 +159,11 @@ void VideoPageState::dispose()
     }
     m_hideTimer.stop();
     m_hintTimer.stop();
-    disconnect(m_positionSubscription);
-    if (m_player) {
-        m_player->disconnect(this);
-        m_player->release();
+    m_volume.setEngine(nullptr);
+    if (m_session) {
+        if (media::MediaEngine *engine = m_session->engine())
+            engine->disconnect(this);
+        m_session->release();
     }
 }
 
@@ -267,18 +264,13 @@ void VideoPageState::beginEpisode(int index)
 
 QCoro::Task<> VideoPageState::playEpisodeTask(int index)
 {
-    QPointer<VideoPageState> self(this);
-    const quint64 generation = ++m_playGeneration;
-    const qint64 chosenAt = m_chosenAt;
-    // A choice that was overtaken stops the engine like any other (the
-    // engine keeps the order), then gives way to the newer one.
-    if (m_player)
-        co_await m_player->stop();
-    if (!self || m_disposed || generation != m_playGeneration)
+    if (!m_session)
         co_return;
-    // Until the new episode subscribes, no position is saved under the
-    // previous episode's key.
-    disconnect(m_positionSubscription);
+    const LoadGuard::Ticket ticket = m_session->begin();
+    const qint64 chosenAt = m_chosenAt;
+    co_await m_session->stop();
+    if (!ticket)
+        co_return;
 
     setStatus(m_statusText, QString());
     if (!m_keepAwake) {
@@ -294,7 +286,7 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
     if (m_isDirectLink) {
         console::line(QStringLiteral("检测到直链地址: ") + link);
         setStatus(QStringLiteral("检测到直链，准备播放..."), m_errorText);
-        initVideoPlayer(link, generation, chosenAt);
+        initVideoPlayer(link, ticket, chosenAt);
     } else {
         console::line(QStringLiteral("检测到解析地址，启用 WebView: ") + link);
         setStatus(QStringLiteral("非直链，尝试网页解析..."), m_errorText);
@@ -305,49 +297,17 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
     resetHideTimer();
 }
 
-QCoro::Task<> VideoPageState::initVideoPlayer(QString link, quint64 generation, qint64 chosenAt)
+QCoro::Task<> VideoPageState::initVideoPlayer(QString link, LoadGuard::Ticket ticket, qint64 chosenAt)
 {
-    QPointer<VideoPageState> self(this);
-    const auto current = [&] { return self && !m_disposed && generation == m_playGeneration; };
-    try {
-        if (!m_player)
-            throw std::runtime_error("媒体引擎不可用");
-        // The engine may only fetch from the web: a catalogue link naming a
-        // local file or another protocol must not make it read the disk.
-        const std::optional<QString> address = mediaAddressFor(link);
-        if (!address)
-            throw std::runtime_error("只能播放 http 或 https 地址");
-        media::MediaItem item{*address,
-                              {{QStringLiteral("User-Agent"), kUserAgent},
-                               {QStringLiteral("Referer"), refererFor(link)}},
-                              chosenAt};
-        const QString openError = co_await m_player->open(std::move(item));
-        if (!current())
-            co_return;
-        if (!openError.isEmpty())
-            throw std::runtime_error(openError.toStdString());
-
-        const QString key = store::progressKey(m_videoId, m_sourceIndex, m_episodeIndex);
-        const qint64 resumeAt = co_await store::loadProgress(key);
-        if (!current())
-            co_return;
-        if (resumeAt > 0) {
-            console::line(QStringLiteral("Resuming at %1 s").arg(resumeAt));
-            m_player->seek(double(resumeAt));
-        }
-
-        disconnect(m_positionSubscription);
-        m_positionSubscription = connect(m_player.get(), &media::MediaEngine::positionChanged, this,
-                                         [this, key](double seconds) { onPosition(seconds, key); });
-    } catch (const std::exception &e) {
-        if (!current())
-            co_return;
-        const QString error = QString::fromUtf8(e.what());
-        console::line(QStringLiteral("播放引擎初始化失败: ") + error);
-        setStatus(m_statusText, QStringLiteral("初始化失败: ") + error);
+    const QString key = store::progressKey(m_videoId, m_sourceIndex, m_episodeIndex);
+    const std::optional<QString> error = co_await m_session->play(ticket, link, key, chosenAt);
+    if (!error || !ticket)
+        co_return; // overtaken by a newer start, or the screen has closed
+    if (!error->isEmpty()) {
+        console::line(QStringLiteral("播放引擎初始化失败: ") + *error);
+        setStatus(m_statusText, QStringLiteral("初始化失败: ") + *error);
     }
-    if (current())
-        resetHideTimer();
+    resetHideTimer();
 }
 
 void VideoPageState::initWebView(const QString &link)
@@ -356,22 +316,14 @@ void VideoPageState::initWebView(const QString &link)
     console::line(QStringLiteral("WebView 初始化失败: 此平台没有内嵌网页视图"));
 }
 
-void VideoPageState::onPosition(double seconds, const QString &progressKey)
-{
-    const std::optional<qint64> mark = store::progressMark(seconds);
-    if (!mark)
-        return;
-    store::saveProgress(progressKey, *mark);
-    saveToHistory();
-}
-
 void VideoPageState::saveToHistory()
 {
-    if (!m_detail || !m_player)
+    media::MediaEngine *player = engine();
+    if (!m_detail || !player || m_disposed)
         return;
     store::PlaybackSnapshot moment;
-    moment.positionSeconds = m_player->position();
-    moment.durationSeconds = m_player->duration();
+    moment.positionSeconds = player->position();
+    moment.durationSeconds = player->duration();
     moment.sourceIndex = m_sourceIndex;
     moment.episodeIndex = m_episodeIndex;
     moment.episodeName = m_episodeIndex >= 0 && m_episodeIndex < m_episodes.size() ? m_episodes[m_episodeIndex].name
@@ -415,84 +367,43 @@ void VideoPageState::hideControls()
 
 void VideoPageState::togglePlay()
 {
-    if (!m_disposed && m_player)
-        m_player->togglePause();
+    if (!m_disposed && engine())
+        engine()->togglePause();
 }
 
 void VideoPageState::skipBack(double shownPosition)
 {
-    if (!m_disposed && m_player)
-        m_player->seek(std::max(0.0, shownPosition - kSkipSeconds));
+    seekTo(shownPosition - kSkipSeconds);
 }
 
 void VideoPageState::skipForward(double shownPosition)
 {
-    if (!m_disposed && m_player)
-        m_player->seek(shownPosition + kSkipSeconds);
+    if (!m_disposed && engine() && std::isfinite(shownPosition))
+        engine()->seek(shownPosition + kSkipSeconds);
 }
 
-QCoro::Task<> VideoPageState::applyStoredVolume()
+void VideoPageState::seekTo(double seconds)
 {
-    QPointer<VideoPageState> self(this);
-    std::optional<qint64> stored;
-    try {
-        store::PreferencesStore *prefs = co_await store::PreferencesStore::open();
-        stored = prefs->readInt(kVolumeKey);
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Volume Read Error: ") + QString::fromUtf8(e.what()));
-    }
-    if (!self || m_disposed || !m_player || m_volumeTouched || !stored)
-        co_return;
-    m_volumeTarget = int(std::clamp<qint64>(*stored, 0, 100));
-    m_player->setVolume(m_volumeTarget);
+    if (!m_disposed && engine() && std::isfinite(seconds))
+        engine()->seek(std::max(0.0, seconds));
 }
 
 void VideoPageState::setVolume(int volume)
 {
-    if (m_disposed || !m_player)
-        return;
-    m_volumeTouched = true;
-    m_volumeTarget = std::clamp(volume, 0, 100);
-    m_player->setVolume(m_volumeTarget);
-    rememberVolume(m_volumeTarget);
-    showHint(QStringLiteral("音量 %1%").arg(m_volumeTarget));
+    if (!m_disposed)
+        m_volume.setVolume(volume);
 }
 
 void VideoPageState::changeVolume(int steps)
 {
-    if (m_disposed || !m_player)
-        return;
-    m_volumeTouched = true;
-    const int from = m_volumeTarget >= 0 ? m_volumeTarget : m_player->volume();
-    const int volume = std::clamp(from + steps * kVolumeStep, 0, 100);
-    m_volumeTarget = volume;
-    m_player->setVolume(volume);
-    if (m_player->muted() && steps > 0)
-        m_player->setMuted(false);
-    rememberVolume(volume);
-    showHint(QStringLiteral("音量 %1%").arg(volume));
+    if (!m_disposed)
+        m_volume.changeVolume(steps);
 }
 
 void VideoPageState::toggleMute()
 {
-    if (m_disposed || !m_player)
-        return;
-    const bool muted = !m_player->muted();
-    m_player->setMuted(muted);
-    const int volume = m_volumeTarget >= 0 ? m_volumeTarget : m_player->volume();
-    showHint(muted ? QStringLiteral("已静音") : QStringLiteral("音量 %1%").arg(volume));
-}
-
-void VideoPageState::rememberVolume(int volume)
-{
-    [](QString key, int value) -> QCoro::Task<> {
-        try {
-            store::PreferencesStore *prefs = co_await store::PreferencesStore::open();
-            co_await prefs->writeInt(key, value);
-        } catch (const std::exception &e) {
-            console::line(QStringLiteral("Volume Write Error: ") + QString::fromUtf8(e.what()));
-        }
-    }(kVolumeKey, volume);
+    if (!m_disposed)
+        m_volume.toggleMute();
 }
 
 void VideoPageState::showHint(const QString &text)
@@ -504,41 +415,44 @@ void VideoPageState::showHint(const QString &text)
 
 bool VideoPageState::handleMediaKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-    case Qt::Key_VolumeUp:
+    media::MediaEngine *player = m_disposed ? nullptr : engine();
+    switch (playerCommandFor(key)) {
+    case PlayerCommand::VolumeUp:
         changeVolume(1);
         return true;
-    case Qt::Key_Minus:
-    case Qt::Key_VolumeDown:
+    case PlayerCommand::VolumeDown:
         changeVolume(-1);
         return true;
-    case Qt::Key_M:
-    case Qt::Key_VolumeMute:
+    case PlayerCommand::Mute:
         toggleMute();
         return true;
-    case Qt::Key_MediaTogglePlayPause:
+    case PlayerCommand::TogglePlay:
         togglePlay();
         return true;
-    case Qt::Key_MediaPlay:
-        if (m_player && !m_player->playing())
+    case PlayerCommand::Play:
+        if (player && !player->playing())
             togglePlay();
         return true;
-    case Qt::Key_MediaPause:
-    case Qt::Key_MediaStop:
-        if (m_player && !m_disposed)
-            m_player->pause();
+    case PlayerCommand::Pause:
+        if (player)
+            player->pause();
         return true;
-    case Qt::Key_MediaNext:
+    case PlayerCommand::NextEpisode:
         playNeighbour(1);
         return true;
-    case Qt::Key_MediaPrevious:
+    case PlayerCommand::PreviousEpisode:
         playNeighbour(-1);
         return true;
-    default:
+    case PlayerCommand::FullScreen: // the screen's own
+    case PlayerCommand::None:
         return false;
     }
+    return false;
+}
+
+bool VideoPageState::isFullScreenKey(int key)
+{
+    return playerCommandFor(key) == PlayerCommand::FullScreen;
 }
 
 void VideoPageState::playNeighbour(int offset)
@@ -546,12 +460,6 @@ void VideoPageState::playNeighbour(int offset)
     const int index = m_episodeIndex + offset;
     if (index >= 0 && index < m_episodes.size())
         playEpisode(index);
-}
-
-void VideoPageState::seekTo(double seconds)
-{
-    if (!m_disposed && m_player && std::isfinite(seconds))
-        m_player->seek(std::max(0.0, seconds));
 }
 
 QString VideoPageState::formatDuration(double seconds)

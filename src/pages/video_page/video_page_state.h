@@ -2,8 +2,10 @@
 
 #include "common/json.h"
 #include "common/records.h"
+#include "common/play_list_models.h"
 #include "media/media_engine.h"
-#include "video_page_models.h"
+#include "playback_session.h"
+#include "volume_control.h"
 
 #include <QCoroTask>
 #include <QMetaObject>
@@ -48,18 +50,13 @@ class VideoPageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString appNotice READ appNotice NOTIFY appNoticeChanged)
     Q_PROPERTY(QString hintText READ hintText NOTIFY hintTextChanged)
     Q_PROPERTY(orvanta::media::MediaEngine *engine READ engine NOTIFY engineChanged)
-    Q_PROPERTY(PlayerSourcesModel *sources READ sources CONSTANT)
-    Q_PROPERTY(PlayerEpisodesModel *episodes READ episodes CONSTANT)
+    Q_PROPERTY(SourceListModel *sources READ sources CONSTANT)
+    Q_PROPERTY(EpisodeListModel *episodes READ episodes CONSTANT)
 
 public:
     static constexpr int kHideDelayMs = 3000;
     static constexpr double kSkipSeconds = 10;
-    static constexpr int kVolumeStep = 5;
     static constexpr int kHintMs = 1000;
-    // Where the volume is kept between runs (the store adds its prefix).
-    static const QString kVolumeKey;
-    // What the player sends with every media request.
-    static const QString kUserAgent;
 
     explicit VideoPageState(QObject *parent = nullptr);
     ~VideoPageState() override;
@@ -88,9 +85,9 @@ public:
     bool pointerInUse() const { return m_pointerInUse; }
     QString appNotice() const { return m_appNotice; }
     QString hintText() const { return m_hintText; }
-    media::MediaEngine *engine() const { return m_player.get(); }
-    PlayerSourcesModel *sources() { return &m_sourcesModel; }
-    PlayerEpisodesModel *episodes() { return &m_episodesModel; }
+    media::MediaEngine *engine() const { return m_session ? m_session->engine() : nullptr; }
+    SourceListModel *sources() { return &m_sourcesModel; }
+    EpisodeListModel *episodes() { return &m_episodesModel; }
     const QList<PackedSource> &packedSources() const { return m_sources; }
     const QList<Episode> &currentEpisodes() const { return m_episodes; }
     const std::optional<Record> &detail() const { return m_detail; }
@@ -121,6 +118,7 @@ public:
     Q_INVOKABLE void setVolume(int volume);
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE bool handleMediaKey(int key);
+    Q_INVOKABLE static bool isFullScreenKey(int key);
     // The neighbouring episode of the current source, when there is one.
     Q_INVOKABLE void playNeighbour(int offset);
     Q_INVOKABLE static QString formatDuration(double seconds);
@@ -151,16 +149,13 @@ private:
     QCoro::Task<> fetchAnnouncement();
     QCoro::Task<> playEpisodeTask(int index);
     void beginEpisode(int index);
-    QCoro::Task<> initVideoPlayer(QString link, quint64 generation, qint64 chosenAt);
+    QCoro::Task<> initVideoPlayer(QString link, LoadGuard::Ticket ticket, qint64 chosenAt);
     void initWebView(const QString &link);
-    void onPosition(double seconds, const QString &progressKey);
     void saveToHistory();
     void setStatus(const QString &status, const QString &error);
     void setLoading(bool loading);
     void hideControls();
-    QCoro::Task<> applyStoredVolume();
     void showHint(const QString &text);
-    void rememberVolume(int volume);
 
     QString m_videoId;
     int m_sourceParam = 0;
@@ -185,21 +180,14 @@ private:
     QTimer m_hideTimer;
     QTimer m_hintTimer;
     QString m_hintText;
-    // The user changed the volume before the stored one was read: keep theirs.
-    bool m_volumeTouched = false;
-    // The volume last asked for: presses in quick succession build on it
-    // rather than on the engine's value, which follows a moment later.
-    int m_volumeTarget = -1;
-    std::unique_ptr<media::MediaEngine> m_player;
-    // Bumped by every episode start: an older start that wakes up later sees
-    // it changed and gives way, so only the newest choice seeks and saves.
-    quint64 m_playGeneration = 0;
+    // Made when the screen starts, so that tests can choose the engine first.
+    std::unique_ptr<PlaybackSession> m_session;
+    VolumeControl m_volume;
     // When the user last chose what to play (steady_clock nanoseconds).
     qint64 m_chosenAt = 0;
-    QMetaObject::Connection m_positionSubscription;
 
-    PlayerSourcesModel m_sourcesModel;
-    PlayerEpisodesModel m_episodesModel;
+    SourceListModel m_sourcesModel{SourceListModel::Labels::Digits};
+    EpisodeListModel m_episodesModel;
 };
 
 } // namespace orvanta

@@ -1,4 +1,4 @@
-#include "video_page_models.h"
+#include "play_list_models.h"
 
 #include "common/display_text.h"
 
@@ -6,7 +6,8 @@ namespace orvanta {
 
 namespace {
 
-// Marks move in place: only the two rows that change are told.
+// Marks move in place: only the two rows that change are told, and a
+// rebuilt list would take the focus away.
 void moveMark(ListModelBase &model, int &current, int index, int count, int role)
 {
     if (index == current)
@@ -20,18 +21,18 @@ void moveMark(ListModelBase &model, int &current, int index, int count, int role
 
 } // namespace
 
-int PlayerSourcesModel::rowCount(const QModelIndex &parent) const
+int SourceListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_count;
 }
 
-QVariant PlayerSourcesModel::data(const QModelIndex &index, int role) const
+QVariant SourceListModel::data(const QModelIndex &index, int role) const
 {
     if (!isRow(index))
         return {};
     switch (role) {
     case LabelRole:
-        return labelFor(index.row());
+        return labelFor(index.row(), m_labels);
     case CurrentRole:
         return index.row() == m_current;
     default:
@@ -39,33 +40,41 @@ QVariant PlayerSourcesModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> PlayerSourcesModel::roleNames() const
+QHash<int, QByteArray> SourceListModel::roleNames() const
 {
     return {{LabelRole, "label"}, {CurrentRole, "current"}};
 }
 
-void PlayerSourcesModel::setCount(int count)
+void SourceListModel::setCount(int count)
 {
-    if (count != m_count)
-        reset([&] { m_count = count; });
+    reset([&] {
+        m_count = std::max(0, count);
+        m_current = 0;
+    });
 }
 
-void PlayerSourcesModel::setCurrent(int index)
+void SourceListModel::setCurrent(int index)
 {
     moveMark(*this, m_current, index, m_count, CurrentRole);
 }
 
-QString PlayerSourcesModel::labelFor(int index)
+QString SourceListModel::labelFor(int index, Labels labels)
 {
-    return index == 0 ? QStringLiteral("主线路") : QStringLiteral("线路") + QString::number(index + 1);
+    if (index == 0)
+        return QStringLiteral("主线路");
+    if (labels == Labels::Words && index == 1)
+        return QStringLiteral("线路二");
+    if (labels == Labels::Words && index == 2)
+        return QStringLiteral("线路三");
+    return QStringLiteral("线路") + QString::number(index + 1);
 }
 
-int PlayerEpisodesModel::rowCount(const QModelIndex &parent) const
+int EpisodeListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_episodes.size());
 }
 
-QVariant PlayerEpisodesModel::data(const QModelIndex &index, int role) const
+QVariant EpisodeListModel::data(const QModelIndex &index, int role) const
 {
     if (!isRow(index))
         return {};
@@ -82,12 +91,12 @@ QVariant PlayerEpisodesModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> PlayerEpisodesModel::roleNames() const
+QHash<int, QByteArray> EpisodeListModel::roleNames() const
 {
     return {{NameRole, "name"}, {UrlRole, "url"}, {CurrentRole, "current"}};
 }
 
-void PlayerEpisodesModel::setEpisodes(QList<Episode> episodes, int current)
+void EpisodeListModel::setEpisodes(QList<Episode> episodes, int current)
 {
     reset([&] {
         m_episodes = std::move(episodes);
@@ -95,7 +104,7 @@ void PlayerEpisodesModel::setEpisodes(QList<Episode> episodes, int current)
     });
 }
 
-void PlayerEpisodesModel::setCurrent(int index)
+void EpisodeListModel::setCurrent(int index)
 {
     moveMark(*this, m_current, index, int(m_episodes.size()), CurrentRole);
 }

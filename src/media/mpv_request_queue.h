@@ -1,0 +1,88 @@
+#pragma once
+
+#include "completion.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvanta::media {
+
+// One request for mpv.
+struct MpvRequest
+{
+    enum class Kind { Stop, Headers, Unpause, Load, Seek, TogglePause, Pause, Volume, Mute };
+    Kind kind = Kind::Stop;
+    QList<QByteArray> strings; // headers, or the address to load
+    double number = 0;         // seek target, volume
+    bool flag = false;         // mute
+    qint64 since = 0;          // load: when it was asked for
+    quint64 id = 0;            // given by the queue; mpv's answer names it
+    quint64 openSerial = 0;    // the open it belongs to, 0 for none
+    std::shared_ptr<Completion> done;
+
+    static MpvRequest with(Kind kind, std::shared_ptr<Completion> done = nullptr, quint64 openSerial = 0)
+    {
+        MpvRequest r;
+        r.kind = kind;
+        r.done = std::move(done);
+        r.openSerial = openSerial;
+        return r;
+    }
+};
+
+// The engine's requests, sent to mpv one at a time in call order: the next
+// goes when mpv has answered the last, so mpv sees them as they were made
+// and the UI thread never waits. A load waits while loads are held (a
+// surface has no render context yet); a stop or a newer open queued behind
+// such a load drops it. It knows nothing of mpv itself: sending and acting
+// on answers are the engine's.
+class MpvRequestQueue
+{
+public:
+    // Sends one request; false when mpv refused it outright (no answer
+    // will come).
+    using Send = std::function<bool(const MpvRequest &)>;
+    // A request is done: answered with mpv's error code (0 or more: fine),
+    // or refused at once.
+    using Finish = std::function<void(MpvRequest, int error)>;
+    // Whether a load must wait now.
+    using LoadsHeld = std::function<bool()>;
+
+    static constexpr int kRefused = -4; // MPV_ERROR_INVALID_PARAMETER
+
+    MpvRequestQueue(Send send, Finish finish, LoadsHeld loadsHeld)
+        : m_send(std::move(send)), m_finish(std::move(finish)), m_loadsHeld(std::move(loadsHeld))
+    {
+    }
+
+    // Queues the request and sends what can go; returns its id.
+    quint64 enqueue(MpvRequest request);
+    // Sends what can go now (loads may have been let through).
+    void pump();
+    // mpv answered request `id`: it is finished and the next one goes.
+    void answered(quint64 id, int error);
+    // Drops the queued requests of one open (its first part failed).
+    void dropOpen(quint64 openSerial);
+    // Forgets everything; the completions still pending, to be resolved.
+    std::vector<std::shared_ptr<Completion>> clear();
+
+    bool idle() const { return !m_inFlight && m_queue.empty(); }
+    void setStopped(bool stopped) { m_stopped = stopped; }
+
+private:
+    Send m_send;
+    Finish m_finish;
+    LoadsHeld m_loadsHeld;
+    std::deque<MpvRequest> m_queue;
+    std::optional<MpvRequest> m_inFlight;
+    quint64 m_nextId = 0;
+    bool m_stopped = false;
+};
+
+} // namespace orvanta::media

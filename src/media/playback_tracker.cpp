@@ -181,6 +181,9 @@ void PlaybackTracker::logLine(const QString &prefix, LogLevel level, const QStri
         releaseSeekHold();
     if (!m_collectingDetail)
         return;
+    // A hardware decoder that is not there says nothing about the file.
+    if (text.startsWith(QLatin1String("AVHWDeviceContext")))
+        return;
     // ffmpeg's own lines name the HTTP status; mpv's errors say the rest.
     if (prefix == QLatin1String("ffmpeg") && m_networkDetail.isEmpty())
         m_networkDetail = text;

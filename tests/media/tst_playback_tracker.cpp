@@ -124,7 +124,8 @@ private slots:
 
         // A file mpv can open but not read: it ends before playback moves.
         QTest::newRow("end before the first frame is a failure")
-            << QStringList{"open", "accepted", "start 1", "log ffmpeg error Cannot seek backward in linear streams!",
+            << QStringList{"open", "accepted", "start 1", "log ffmpeg error AVHWDeviceContext: Cannot load libcuda.so.1",
+                           "log ffmpeg error Cannot seek backward in linear streams!",
                            "loaded", "restart", "pos 0", "at 10", "eof", "tick"}
             << QStringList{"pos 0", "failure 无法播放此文件: Cannot seek backward in linear streams!"};
         QTest::newRow("the end of a file that played is no failure")

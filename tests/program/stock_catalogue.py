@@ -7,7 +7,9 @@ that answers late.
     stock_catalogue.py MEDIA_DIR LOG_FILE
 
 Prints "Stock catalogue listening on http://127.0.0.1:PORT" once it listens.
-Title 7 has one source of two episodes, both the clip MEDIA_DIR/clip.mp4.
+Title 7 has one source of three episodes: two of the clip MEDIA_DIR/clip.mp4
+and one of MEDIA_DIR/tail.mp4, an MP4 whose index comes last, which a stream
+served whole cannot play.
 """
 import http.server
 import json
@@ -24,7 +26,8 @@ log_lock = threading.Lock()
 
 def title(base):
     episodes = "#".join(
-        "第%d集$%s/media/clip.mp4?sig=a|b&ep=%d" % (n, base, n) for n in (1, 2))
+        ["第%d集$%s/media/clip.mp4?sig=a|b&ep=%d" % (n, base, n) for n in (1, 2)]
+        + ["第3集$%s/media/tail.mp4" % base])
     return {"vod_id": 7, "vod_name": "直播测试", "vod_pic": "", "vod_remarks": "HD",
             "vod_year": "2024", "type_id": 1, "vod_play_from": "stock",
             "vod_play_url": episodes}
@@ -49,6 +52,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         base = "http://%s:%d" % self.server.server_address
         if url.path == "/media/clip.mp4":
             self.send_whole(os.path.join(MEDIA_DIR, "clip.mp4"))
+            return
+        if url.path == "/media/tail.mp4":
+            with open(os.path.join(MEDIA_DIR, "tail.mp4"), "rb") as f:
+                self.reply(200, f.read(), "video/mp4")
             return
         if url.path != "/api.php/provide/vod":
             self.reply(404, "not here", "text/plain")

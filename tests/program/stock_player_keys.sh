@@ -6,7 +6,8 @@
 # - in the episode list the arrows move between the episodes; in full
 #   screen Enter pauses instead of restarting the episode chosen there, and
 #   leaving full screen gives the list its focus back;
-# - the announcement, answered late, scrolls (seen while paused).
+# - the announcement, answered late, scrolls (seen while paused);
+# - a file that ends before its first frame shows an error.
 #   stock_player_keys.sh ORVANTA
 source "$(dirname "$0")/session.sh"
 session_begin
@@ -16,6 +17,9 @@ mkdir -p "$media"
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -t 30 -i testsrc=size=320x240:rate=25 \
     -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 -movflags +faststart "$media/clip.mp4" ||
     fail "ffmpeg could not make the clip"
+# Its index at the end, and too long for mpv to go back for its frames.
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -t 20 -i testsrc=size=640x360:rate=25 \
+    -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$media/tail.mp4" || fail "ffmpeg could not make the second clip"
 out=$SESSION_DIR/catalogue.out
 : >"$out"
 python3 "$(dirname "$0")/stock_catalogue.py" "$media" "$DEMO_LOG" >"$out" 2>&1 &
@@ -89,4 +93,13 @@ press Up Return
 poll "the episode list lost the focus after full screen" \
     test "$(grep -c '^检测到直链地址: ' "$ORVANTA_OUT")" -gt "$started"
 tail -n 1 <(grep '^检测到直链地址: ' "$ORVANTA_OUT") | grep -q -F 'ep=1' || fail "Up did not reach the first episode"
+
+# The third episode cannot be played: an error, not a black screen.
+press Down Down Return
+wait_for_console "检测到直链地址: $DEMO_BASE/media/tail.mp4"
+wait_for_console '播放器报错: 无法播放此文件'
+if [[ -n ${SCREENSHOT_DIR:-} ]]; then
+    sleep 0.5
+    screenshot "$SCREENSHOT_DIR/stock-unplayable-file.png"
+fi
 pass

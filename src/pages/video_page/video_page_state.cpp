@@ -294,7 +294,7 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
         // The page link ends the start here: no embedded page view exists.
         co_return;
     }
-    resetHideTimer();
+    showControlsAfterStart();
 }
 
 QCoro::Task<> VideoPageState::initVideoPlayer(QString link, LoadGuard::Ticket ticket, qint64 chosenAt)
@@ -307,7 +307,7 @@ QCoro::Task<> VideoPageState::initVideoPlayer(QString link, LoadGuard::Ticket ti
         console::line(QStringLiteral("播放引擎初始化失败: ") + *error);
         setStatus(m_statusText, QStringLiteral("初始化失败: ") + *error);
     }
-    resetHideTimer();
+    showControlsAfterStart();
 }
 
 void VideoPageState::initWebView(const QString &link)
@@ -345,6 +345,14 @@ void VideoPageState::resetHideTimer()
         emit showControlsChanged();
     }
     m_hideTimer.start();
+}
+
+void VideoPageState::showControlsAfterStart()
+{
+    // The pointer's strip stays the one set of controls while the pointer
+    // is what was used last.
+    if (!m_pointerInUse)
+        resetHideTimer();
 }
 
 void VideoPageState::pointerMoved()

@@ -155,6 +155,8 @@ private:
     void setStatus(const QString &status, const QString &error);
     void setLoading(bool loading);
     void hideControls();
+    // An episode start shows the remote's bar, unless the pointer is in use.
+    void showControlsAfterStart();
     void showHint(const QString &text);
 
     QString m_videoId;

@@ -33,6 +33,18 @@ int &connectTimeout()
     return ms;
 }
 
+int &stallTimeout()
+{
+    static int ms = 15000;
+    return ms;
+}
+
+int &totalTimeout()
+{
+    static int ms = 30000;
+    return ms;
+}
+
 // The largest page of titles with long synopses is well under a megabyte; a
 // reply beyond this is a broken or hostile server, not a catalogue.
 qint64 &replyLimit()
@@ -75,6 +87,12 @@ void Api::setConnectTimeoutMs(int ms)
 int Api::connectTimeoutMs()
 {
     return connectTimeout();
+}
+
+void Api::setTransferTimeoutsMs(int stallMs, int totalMs)
+{
+    stallTimeout() = stallMs;
+    totalTimeout() = totalMs;
 }
 
 void Api::setReplyLimitBytes(qint64 bytes)
@@ -171,24 +189,51 @@ QCoro::Task<json::object> Api::get(QString action, Query params)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    request.setTransferTimeout(0); // once connected, a reply may take as long as it takes
+    request.setTransferTimeout(0); // timed below, from when the request is really under way
 
     QNetworkReply *reply = network().get(request);
-    // Only the connection is timed: the timer runs until the request has gone
-    // out, and again for each redirect's new connection.
-    auto *connectTimer = new QTimer(reply);
-    connectTimer->setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, &timedOut] {
-        timedOut = true;
-        reply->abort();
+    // The connection is timed from when Qt starts it (a request may wait
+    // first behind the other connections to the host) until the request has
+    // gone out, and again for each redirect's new connection. From then on a
+    // reply must keep coming, and come whole within a bound.
+    QString timedOut;
+    const auto timer = [reply, &timedOut](int ms, QString why) {
+        auto *t = new QTimer(reply);
+        t->setSingleShot(true);
+        t->setInterval(ms);
+        QObject::connect(t, &QTimer::timeout, reply, [reply, &timedOut, why] {
+            timedOut = why;
+            reply->abort();
+        });
+        return t;
+    };
+    QTimer *connectTimer = timer(connectTimeout(), QStringLiteral("Connection timed out after %1 ms").arg(connectTimeout()));
+    QTimer *stallTimer = timer(stallTimeout(), QStringLiteral("No data for %1 ms").arg(stallTimeout()));
+    QTimer *totalTimer = timer(totalTimeout(), QStringLiteral("Reply not complete after %1 ms").arg(totalTimeout()));
+    const auto sent = [connectTimer, stallTimer, totalTimer] {
+        connectTimer->stop();
+        stallTimer->start();
+        if (!totalTimer->isActive())
+            totalTimer->start();
+    };
+    const auto connecting = [connectTimer] {
+        if (!connectTimer->isActive())
+            connectTimer->start();
+    };
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, connectTimer, connecting);
+    QObject::connect(reply, &QNetworkReply::redirected, connectTimer, [connectTimer, stallTimer] {
+        stallTimer->stop();
+        connectTimer->start();
     });
-    const auto connected = [connectTimer] { connectTimer->stop(); };
-    QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, connected);
-    QObject::connect(reply, &QNetworkReply::encrypted, connectTimer, connected);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer, connected);
-    QObject::connect(reply, &QNetworkReply::redirected, connectTimer, [connectTimer] { connectTimer->start(); });
-    connectTimer->start(connectTimeout());
+    QObject::connect(reply, &QNetworkReply::requestSent, stallTimer, sent);
+    QObject::connect(reply, &QNetworkReply::encrypted, stallTimer, sent);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, stallTimer, sent);
+    const auto progressed = [stallTimer] {
+        if (stallTimer->isActive())
+            stallTimer->start();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, stallTimer, progressed);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, stallTimer, progressed);
     // Stop reading a reply that grows past the limit instead of holding it all.
     bool tooLarge = false;
     const qint64 limit = replyLimit();
@@ -201,14 +246,15 @@ QCoro::Task<json::object> Api::get(QString action, Query params)
 
     co_await reply;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    connectTimer->stop();
+    for (QTimer *t : {connectTimer, stallTimer, totalTimer})
+        t->stop();
 
     const auto networkError = [&action](const QString &text) {
         console::line(QStringLiteral("Network Error (") + action + QStringLiteral("): ") + text);
         return json::object();
     };
-    if (timedOut)
-        co_return networkError(QStringLiteral("Connection timed out after %1 ms").arg(connectTimeout()));
+    if (!timedOut.isEmpty())
+        co_return networkError(timedOut);
     if (tooLarge)
         co_return networkError(QStringLiteral("Reply larger than %1 bytes").arg(limit));
     if (reply->error() != QNetworkReply::NoError)

@@ -60,6 +60,9 @@ public:
     static void setBaseAddress(const QString &base);
     static void setConnectTimeoutMs(int ms);
     static int connectTimeoutMs();
+    // Once the request is out: a reply with no data for the first span, or
+    // not complete after the second, is given up.
+    static void setTransferTimeoutsMs(int stallMs, int totalMs);
     // Replies larger than this are dropped with a network error line.
     static void setReplyLimitBytes(qint64 bytes);
     static qint64 replyLimitBytes();

@@ -67,6 +67,33 @@ private slots:
     }
     void cleanup() { server.reset(); }
 
+    // A reply that starts and then stalls, or trickles on past any sense,
+    // is given up with a console line; one that keeps coming and ends in
+    // time is read.
+    void stalledReplies_data()
+    {
+        QTest::addColumn<int>("byteEveryMs");
+        QTest::addColumn<QString>("line"); // empty: the title is read
+        QTest::newRow("a byte every 2 s") << 2000 << "Network Error (detail): No data for 300 ms";
+        QTest::newRow("steady, but never done") << 40 << "Network Error (detail): Reply not complete after 1500 ms";
+        QTest::newRow("slow and whole") << 1 << "";
+    }
+    void stalledReplies()
+    {
+        QFETCH(int, byteEveryMs);
+        QFETCH(QString, line);
+        FixtureServer::Reply reply = FixtureServer::json(kOne);
+        reply.byteEveryMs = byteEveryMs;
+        server->setReply("detail", reply);
+        Api::setTransferTimeoutsMs(300, 1500);
+        ConsoleCapture console;
+        const json::object title = runTask(Api::getDetail(QStringLiteral("1")));
+        Api::setTransferTimeoutsMs(15000, 30000);
+        QCOMPARE(title.empty(), !line.isEmpty());
+        QCOMPARE(console.linesStartingWith(QStringLiteral("Network Error (")),
+                 line.isEmpty() ? QStringList() : QStringList{line});
+    }
+
     // A category page (section 1) answered with the reply.
     void categoryPage_data()
     {

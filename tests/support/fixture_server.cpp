@@ -103,7 +103,20 @@ FixtureServer::FixtureServer() : m_server(std::make_unique<httplib::Server>())
         }
         if (!reply->location.empty())
             res.set_header("Location", reply->location);
-        if (reply->chunked) {
+        if (reply->byteEveryMs > 0) {
+            // Headers at once, then the body a byte at a time; a client that
+            // gave up ends it at the next byte. Not a text type: httplib
+            // would compress it and send nothing until the end.
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [body = reply->body, every = reply->byteEveryMs](size_t offset, httplib::DataSink &sink) {
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(every));
+                                                 if (offset >= body.size()) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return sink.write(body.data() + offset, 1);
+                                             });
+        } else if (reply->chunked) {
             // No length up front: the client learns the size only as it reads.
             res.set_chunked_content_provider(reply->contentType,
                                              [body = reply->body](size_t offset, httplib::DataSink &sink) {

@@ -34,6 +34,7 @@ public:
         bool chunked = false;  // sent in chunks, without a Content-Length
         bool whole = false;    // a Range header is ignored, as a stream server does
         int bytesPerSecond = 0; // the body trickles out at this rate when set
+        int byteEveryMs = 0;    // the body comes one byte at a time, this far apart
     };
 
     struct Request

@@ -195,7 +195,11 @@ DecodedWatchHistory decodeWatchHistory(const QString &stored)
         WatchEntry entry;
         entry.videoId = videoIdOf(record);
         entry.name = textOf(record, "vod_name");
-        entry.pic = textOf(record, "vod_pic");
+        // Only a text is a picture address; a number must not become one.
+        if (const json::value *pic = member(record, "vod_pic"); pic && pic->is_string())
+            entry.pic = textOf(*pic);
+        else if (pic && !pic->is_null())
+            entry.picNotText = textOf(*pic);
         entry.remarks = textOf(record, "vod_remarks");
         entry.episodeName = textOf(record, "episode_name");
         // Shown with an empty time line rather than hidden: the rest of it still reads.

@@ -63,7 +63,8 @@ struct WatchEntry
 {
     QString videoId;
     QString name;
-    QString pic;
+    QString pic;        // "vod_pic" when it is a text
+    QString picNotText; // "vod_pic" written out when it is anything else but null
     QString remarks;
     QString episodeName;
     qint64 timeMs = 0;

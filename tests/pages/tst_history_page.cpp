@@ -163,6 +163,34 @@ private slots:
         QVERIFY(runTask(store::clearWatchHistory()));
     }
 
+    // A card's picture follows the browse cards' rule: only a text is an
+    // address, and what is refused says so once on the console.
+    void cardPictures_data()
+    {
+        QTest::addColumn<QString>("pic"); // the stored member, as JSON
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a number") << "12345" << "" << "Picture Address Refused: 12345";
+        QTest::newRow("a local file") << "\"file:///etc/a.jpg\"" << "" << "Picture Address Refused: file:///etc/a.jpg";
+        QTest::newRow("a site path") << "\"upload/a.jpg\"" << "/upload/a.jpg" << "";
+        QTest::newRow("null") << "null" << "" << "";
+    }
+    void cardPictures()
+    {
+        QFETCH(QString, pic);
+        QFETCH(QString, shown);
+        QFETCH(QString, line);
+        const QString stored = QStringLiteral(R"([{"vod_id":1,"vod_name":"A","vod_pic":%1,"time":1}])").arg(pic);
+        ConsoleCapture console;
+        HistoryListModel model;
+        model.setEntries(store::decodeWatchHistory(stored).entries);
+        model.setEntries(model.entries()); // a second reading, as after a detail screen closes
+        const QString address = model.index(0).data(HistoryListModel::PicRole).toString();
+        QCOMPARE(address, shown.isEmpty() ? QString() : m_server.baseAddress() + shown);
+        const QStringList refused = console.linesStartingWith(QStringLiteral("Picture Address Refused: "));
+        QCOMPARE(refused, line.isEmpty() ? QStringList() : QStringList({line, line}));
+    }
+
     void formatTime_data()
     {
         QTest::addColumn<qint64>("time");

@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "common/api.h"
 #include "common/display_text.h"
+#include "common/console.h"
 #include "common/picture_address.h"
 #include "store/preferences_store.h"
 
@@ -28,7 +29,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return displayText(entry.name);
     case PicRole:
-        return resolvePictureAddress(entry.pic, Api::baseAddress());
+        return m_pictures.value(index.row());
     case EpisodeNameRole:
         return displayText(entry.episodeName);
     case TimeTextRole:
@@ -47,7 +48,20 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const
 
 void HistoryListModel::setEntries(QList<store::WatchEntry> entries)
 {
-    reset([&] { m_entries = std::move(entries); });
+    QStringList pictures;
+    pictures.reserve(entries.size());
+    const QString base = Api::baseAddress();
+    for (const store::WatchEntry &entry : entries) {
+        const QString resolved = resolvePictureAddress(entry.pic, base);
+        const QString given = entry.pic.trimmed().isEmpty() ? entry.picNotText : entry.pic;
+        if (resolved.isEmpty() && !given.isEmpty())
+            console::line(QStringLiteral("Picture Address Refused: ") + given);
+        pictures << resolved;
+    }
+    reset([&] {
+        m_entries = std::move(entries);
+        m_pictures = std::move(pictures);
+    });
 }
 
 HistoryPageState::HistoryPageState(QObject *parent) : QObject(parent) {}

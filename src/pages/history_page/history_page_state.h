@@ -31,6 +31,8 @@ public:
 
 private:
     QList<store::WatchEntry> m_entries;
+    // Resolved once per entry, as the browse cards do.
+    QStringList m_pictures;
 };
 
 // The watch-history screen: reads the stored history when created and again

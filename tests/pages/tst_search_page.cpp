@@ -571,6 +571,20 @@ private slots:
         QTRY_COMPARE(depth(), 1);
     }
 
+    // With no history and no results nothing lies below or beside the
+    // field: Down and Right leave the focus there, and typing goes on.
+    void nothingBelowTheEmptyField()
+    {
+        QQuickItem *page = openSearchScreen();
+        QVERIFY(page);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right})
+            press(key);
+        QCOMPARE(focusedName(), QStringLiteral("searchField"));
+        typeText(QStringLiteral("ab"));
+        QCOMPARE(textAt(QStringLiteral("searchField")), QStringLiteral("ab"));
+        QCOMPARE(depth(), 2);
+    }
+
     // A card opens the details and stores the text; Back shows the screen
     // as it was, with the focus on that card.
     void cardOpensDetailsAndBack()

@@ -125,14 +125,18 @@ Rectangle {
                 Keys.priority: Keys.AfterItem
                 Keys.onPressed: event => {
                     switch (event.key) {
+                    // With nothing below or beside the field the key stays
+                    // here: what is typed next must still reach the field.
                     case Qt.Key_Down:
-                        event.accepted = page.focusFirst(page.hasHistory)
+                        page.focusFirst(page.hasHistory)
+                        event.accepted = true
                         break
                     case Qt.Key_Up:
                         event.accepted = FocusNavigator.focusTile(backButton)
                         break
                     case Qt.Key_Right:
-                        event.accepted = page.focusFirst(false)
+                        page.focusFirst(false)
+                        event.accepted = true
                         break
                     case Qt.Key_Left:
                     case Qt.Key_Return:

@@ -19,14 +19,43 @@ ModalDialog {
         id: updateState
     }
 
-    Text {
-        objectName: "updateDescription"
+    // However long the description, the title and the buttons stay in the
+    // window: it scrolls within half the window's height, by the wheel and
+    // by Up and Down.
+    Flickable {
+        id: descriptionView
+        objectName: "updateDescriptionView"
         width: parent.width
-        text: updateState.description
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: Theme.lightGrey
-        font.pixelSize: Theme.text(16)
+        height: Math.min(description.implicitHeight, dialog.height / 2)
+        contentWidth: width
+        contentHeight: description.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        readonly property real overflow: Math.max(0, contentHeight - height)
+
+        function scrollBy(dy) {
+            contentY = Math.max(0, Math.min(overflow, contentY + dy))
+        }
+
+        Text {
+            id: description
+            objectName: "updateDescription"
+            width: descriptionView.width
+            text: updateState.description
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.lightGrey
+            font.pixelSize: Theme.text(16)
+        }
+    }
+
+    Keys.onUpPressed: event => {
+        event.accepted = descriptionView.overflow > 0
+        descriptionView.scrollBy(-descriptionView.height / 3)
+    }
+    Keys.onDownPressed: event => {
+        event.accepted = descriptionView.overflow > 0
+        descriptionView.scrollBy(descriptionView.height / 3)
     }
 
     Item {

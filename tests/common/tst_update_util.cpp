@@ -226,6 +226,36 @@ private slots:
                  QStringList{"Update available: " + title.mid(7)});
     }
 
+    // However long the description, the title and both buttons stay in
+    // the window; the description scrolls by Down and Up.
+    void longDescriptionScrolls()
+    {
+        m_window->resize(1280, 720);
+        QTRY_COMPARE(m_window->contentItem()->height(), 720.0);
+        std::string chinese;
+        for (int i = 0; i < 1500; ++i)
+            chinese += "更";
+        QQuickItem *shownDialog =
+            check(config(q("'app_version':'9.7.5','app_download_pc':'https://d.example/pc','app_update_desc':'") + chinese + q("'")));
+        QVERIFY(shownDialog);
+        const QRectF window(0, 0, m_window->width(), m_window->height());
+        for (const char *name : {"updateLater", "updateNow", "dialogPanel"}) {
+            QQuickItem *item = findItem(shownDialog, QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            const QRectF place = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(window.contains(place), name);
+        }
+        QVERIFY(visibleTexts(shownDialog).contains(QStringLiteral("发现新版本 V9.7.5")));
+        QQuickItem *view = findItem(shownDialog, QStringLiteral("updateDescriptionView"));
+        QVERIFY(view && view->property("contentHeight").toReal() > view->height());
+        QCOMPARE(focusedName(), QStringLiteral("updateNow"));
+        press(Qt::Key_Down);
+        QVERIFY(view->property("contentY").toReal() > 0);
+        QCOMPARE(focusedName(), QStringLiteral("updateNow"));
+        press(Qt::Key_Up);
+        QCOMPARE(view->property("contentY").toReal(), 0.0);
+    }
+
     // A failed request or a reply without "data" shows nothing; a failure
     // inside the check is one console line.
     void failures_data()

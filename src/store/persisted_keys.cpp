@@ -240,7 +240,14 @@ QCoro::Task<bool> clearWatchHistory()
 {
     try {
         PreferencesStore *store = co_await PreferencesStore::open();
-        co_return co_await store->remove(watchHistoryKey());
+        const std::optional<QString> before = store->readText(watchHistoryKey());
+        if (co_await store->remove(watchHistoryKey()))
+            co_return true;
+        // The file still holds the history, so memory must too: a later
+        // write would otherwise drop it from the file behind the user's back.
+        if (before)
+            co_await store->writeText(watchHistoryKey(), *before);
+        console::line(QStringLiteral("Clear History Error: the preferences file could not be written"));
     } catch (const std::exception &e) {
         console::line(QStringLiteral("Clear History Error: ") + errorText(e));
     }

@@ -90,6 +90,8 @@ DecodedWatchHistory decodeWatchHistory(const QString &stored);
 // The stored history in stored order; empty (with a console line) when the
 // stored text is not a JSON array.
 QCoro::Task<QList<WatchEntry>> loadWatchHistory();
+// False when the file could not be written: the history is kept then, in
+// memory as on disk.
 QCoro::Task<bool> clearWatchHistory();
 
 // ---- Resume positions, in whole seconds; never removed.

@@ -13,6 +13,8 @@
 #include "widgets/tv_focusable_state.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -161,6 +163,27 @@ private slots:
             Navigator::instance()->back();
         QTRY_VERIFY(settled());
         QVERIFY(runTask(store::clearWatchHistory()));
+    }
+
+    // A clear the disk refuses leaves the cards, says so, and leaves the
+    // history in memory as it is in the file.
+    void failedClearKeepsTheCards()
+    {
+        seed(QStringLiteral(R"([{"vod_id":3,"vod_name":"影片3","time":1}])"));
+        QQuickItem *page = openHistory();
+        QVERIFY(page && card(page, 0));
+        const QString file = QDir(m_dir.path()).filePath(QStringLiteral("preferences.json"));
+        QTRY_VERIFY(QFile::exists(file));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("preferences.json/blocker")));
+        QMetaObject::invokeMethod(page->property("history").value<QObject *>(), "clear");
+        QQuickItem *message = findItem(m_window->contentItem(), QStringLiteral("transientMessage"));
+        QTRY_VERIFY(message && shown(message));
+        QCOMPARE(message->property("text").toString(), QStringLiteral("清空失败：无法写入本地存储"));
+        QVERIFY(shown(card(page, 0)));
+        QVERIFY(storedHistory().has_value());
+        QVERIFY(QDir(file).removeRecursively());
+        message->setVisible(false);
     }
 
     // A card's picture follows the browse cards' rule: only a text is an

@@ -5,6 +5,8 @@
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +119,28 @@ private slots:
         QCOMPARE(runTask(loadSearchHistory()), expected);
         if (expected.isEmpty())
             QCOMPARE(openStore()->readTextList(searchHistoryKey()), std::nullopt);
+    }
+
+    // A clear the disk refuses keeps the history, in memory as in the file.
+    void failedClearKeepsTheHistory()
+    {
+        QVERIFY(runTask(store::saveWatchHistory(recordOf(R"({"vod_id":1})"), PlaybackSnapshot{})));
+        PreferencesStore *prefs = openStore();
+        prefs->setMinimumWriteInterval(std::chrono::milliseconds(0));
+        const std::optional<QString> stored = prefs->readText(watchHistoryKey());
+        QVERIFY(stored);
+        const QString file = QDir(m_dir->path()).filePath(QStringLiteral("preferences.json"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("preferences.json/blocker")));
+        ConsoleCapture console;
+        QVERIFY(!runTask(store::clearWatchHistory()));
+        QCOMPARE(prefs->readText(watchHistoryKey()), stored);
+        QCOMPARE(console.linesStartingWith(QStringLiteral("Clear History Error: ")).size(), 1);
+        // Once the disk takes writes again, the history is still there.
+        QVERIFY(QDir(file).removeRecursively());
+        QVERIFY(runTask(saveProgress(progressKey(QStringLiteral("1"), 0, 0), 40)));
+        reopen();
+        QCOMPARE(runTask(store::loadWatchHistory()).size(), 1);
     }
 
     void clearingHistories()

@@ -5,6 +5,7 @@
 #include "common/display_text.h"
 #include "common/console.h"
 #include "common/picture_address.h"
+#include "common/update_util.h"
 #include "store/preferences_store.h"
 
 #include <QDateTime>
@@ -118,8 +119,13 @@ QCoro::Task<> HistoryPageState::clearHistory()
     // A load still under way would bring the removed records back.
     const LoadGuard::Ticket ticket = m_loads.begin();
     const bool removed = co_await store::clearWatchHistory();
-    if (!ticket || !removed)
+    if (!ticket)
         co_return;
+    if (!removed) {
+        // The cards stay: they are still what is stored.
+        UpdateUtil::instance()->showMessage(QStringLiteral("清空失败：无法写入本地存储"));
+        co_return;
+    }
     m_records.setEntries({});
     setCanClear(false);
     if (m_isLoading) {

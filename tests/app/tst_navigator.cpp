@@ -215,9 +215,16 @@ private slots:
         QTRY_VERIFY(top()->objectName() == screen && settled());
         QVERIFY(test::visibleTexts(top()).contains(title));
         QCOMPARE(m_browse->selectedIndex(), selected);
-        // Nothing is focused on arrival; the arrows find the back tile.
+        // No tile is focused on arrival (the search screen gives its field
+        // the keys once drawn); the arrows find the back tile: Up from the
+        // field, Down on the history screen.
         QVERIFY(!qobject_cast<TVFocusableState *>(focused()));
-        press(Qt::Key_Down);
+        if (screen == QLatin1String("searchPage")) {
+            QTRY_COMPARE(focusedName(), QStringLiteral("searchField"));
+            press(Qt::Key_Up);
+        } else {
+            press(Qt::Key_Down);
+        }
         QCOMPARE(focusedName(), QStringLiteral("backButton"));
 
         closeBy(closing);

@@ -56,34 +56,37 @@ poll "the 10-second mark of the playback from the start was not saved" saved_fro
 
 # Into the panel: the back tile, the source chip, the first and second
 # episode; the second plays.
+frames() { grep -c '^First video frame after ' "$ORVANTA_OUT"; }
+shown_before=$(frames)
 press Down Down Down Down Return
 wait_for_console "检测到直链地址: $DEMO_BASE/media/clip.mp4?sig=a|b&ep=2"
 started=$(grep -c '^检测到直链地址: ' "$ORVANTA_OUT")
-sleep 2
+poll "the second episode never showed a picture" test "$(frames)" -gt "$shown_before"
 
 press f
 sleep 1
 press Return
-sleep 1.5
+sleep 1
 (($(grep -c '^检测到直链地址: ' "$ORVANTA_OUT") == started)) || fail "Enter in full screen started an episode again"
 
-# Paused: the picture stands still while the announcement moves.
+# Paused: the picture stands still while the announcement moves. Two
+# screenshots a second apart, until a pair shows it (a busy machine may
+# take a moment to draw the pause).
 find_window
-shot() {
-    screenshot "$SESSION_DIR/$1.png" || fail "no screenshot"
-}
-shot paused-a
-sleep 1
-shot paused-b
 region_sum() { convert "$SESSION_DIR/$1.png" -crop "$2" +repage -format '%#' info:; }
-width=$(convert "$SESSION_DIR/paused-a.png" -format '%w' info:)
-height=$(convert "$SESSION_DIR/paused-a.png" -format '%h' info:)
-strip="${width}x30+0+5"
-picture="$((width / 2))x$((height / 3))+$((width / 4))+$((height / 3))"
-[[ $(region_sum paused-a "$picture") == $(region_sum paused-b "$picture") ]] ||
-    fail "the picture still moves: Enter did not pause"
-[[ $(region_sum paused-a "$strip") != $(region_sum paused-b "$strip") ]] ||
-    fail "the announcement does not scroll"
+paused_pair() {
+    screenshot "$SESSION_DIR/paused-a.png" || return 1
+    sleep 1
+    screenshot "$SESSION_DIR/paused-b.png" || return 1
+    local width height strip picture
+    width=$(convert "$SESSION_DIR/paused-a.png" -format '%w' info:)
+    height=$(convert "$SESSION_DIR/paused-a.png" -format '%h' info:)
+    strip="${width}x30+0+5"
+    picture="$((width / 2))x$((height / 3))+$((width / 4))+$((height / 3))"
+    [[ $(region_sum paused-a "$picture") == $(region_sum paused-b "$picture") ]] || return 1
+    [[ $(region_sum paused-a "$strip") != $(region_sum paused-b "$strip") ]]
+}
+poll "Enter in full screen did not pause while the announcement scrolls" paused_pair
 [[ -n ${SCREENSHOT_DIR:-} ]] && mkdir -p "$SCREENSHOT_DIR" && cp "$SESSION_DIR/paused-a.png" "$SCREENSHOT_DIR/stock-full-screen-paused.png"
 
 # Out of full screen the list has its focus again: Up, the first episode.

@@ -587,6 +587,7 @@ void MpvEngine::handleProperty(const Event &event)
         updatePlaying(!(event.available && event.flag));
         break;
     case Observed::Duration:
+        m_tracker.duration(event.available ? event.number : 0);
         updateDuration(event.available ? event.number : 0);
         break;
     case Observed::Volume:

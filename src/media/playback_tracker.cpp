@@ -8,6 +8,7 @@ namespace orvanta::media {
 namespace {
 
 const QString kNothingPlayed = QStringLiteral("无法播放此文件");
+const QString kEndedEarly = QStringLiteral("播放提前结束，连接可能已中断");
 
 } // namespace
 
@@ -24,6 +25,7 @@ void PlaybackTracker::forgetFile()
     m_shownOnce = false;
     m_positionDue.reset();
     m_advanced = false;
+    m_duration = 0;
     m_collectingDetail = false;
     m_failure.reset();
     m_failureDue.reset();
@@ -133,6 +135,8 @@ void PlaybackTracker::eofReached(bool reached, qint64 now)
     // The end came before playback ever moved: not one frame was shown.
     if (m_loaded && !m_advanced && !m_failure)
         failLater(kNothingPlayed, now);
+    else if (m_loaded && m_duration > 0 && m_real && *m_real < m_duration - kEarlyEndSeconds && !m_failure)
+        failLater(kEndedEarly, now);
 }
 
 void PlaybackTracker::coreIdle(bool idle)

@@ -18,6 +18,9 @@ public:
     // mpv starts a seek it accepted on its next turn; one that has not
     // started by then was refused (it only says so in its log).
     static constexpr qint64 kSeekStartMs = 1500;
+    // An end this far before the file's known length is a broken stream
+    // (a server gone mid-file), not the end of the episode.
+    static constexpr double kEarlyEndSeconds = 10;
     // mpv's explanation of a failure is logged after the event that ends
     // the file; on a busy machine it can take most of a second.
     static constexpr qint64 kFailureDetailMs = 1000;
@@ -49,6 +52,8 @@ public:
     void playbackRestarted();
 
     void timePos(std::optional<double> seconds);
+    // The file's length, 0 while unknown.
+    void duration(double seconds) { m_duration = seconds; }
     void eofReached(bool reached, qint64 now);
     void coreIdle(bool idle);
     void pausedForCache(bool paused);
@@ -98,6 +103,7 @@ private:
     std::optional<double> m_positionDue;
     // Playback has moved past the file's start: a frame was shown.
     bool m_advanced = false;
+    double m_duration = 0;
 
     bool m_collectingDetail = false;
     QString m_networkDetail;

@@ -11,7 +11,7 @@ namespace {
 //   open, accepted, start <entry>, loaded, stop   the file's course
 //   seek <s> (notes "send <s>" when it goes to mpv), reply ok|refused,
 //   seekevent, restart                            a seek's course
-//   pos <s>, eof, idle yes|no, cache yes|no       observed properties
+//   pos <s>, eof, length <s>, idle yes|no, cache yes|no   observed properties
 //   end eof|error|stop <entry>                    end-file ("failed" as mpv's text)
 //   log <prefix> error|warn <text...>             a log line
 //   at <ms>                                       the time, for what follows
@@ -51,6 +51,8 @@ QStringList play(PlaybackTracker &tracker, const QStringList &steps)
             tracker.playbackRestarted();
         else if (verb == QLatin1String("pos"))
             tracker.timePos(w[1].toDouble());
+        else if (verb == QLatin1String("length"))
+            tracker.duration(w[1].toDouble());
         else if (verb == QLatin1String("eof"))
             tracker.eofReached(true, now);
         else if (verb == QLatin1String("idle"))
@@ -129,7 +131,12 @@ private slots:
                            "loaded", "restart", "pos 0", "at 10", "eof", "tick"}
             << QStringList{"pos 0", "failure 无法播放此文件: Cannot seek backward in linear streams!"};
         QTest::newRow("the end of a file that played is no failure")
-            << kPlaying + QStringList{"eof", "tick"} << QStringList{"pos 0.04", "pos 3.5"};
+            << kPlaying + QStringList{"length 8", "eof", "tick"} << QStringList{"pos 0.04", "pos 3.5"};
+        // A stream cut off mid-file (its server gone) ends far before its
+        // length: that is a failure, not the end of the episode.
+        QTest::newRow("an end long before the length is a failure")
+            << kPlaying + QStringList{"length 300", "pos 22.9", "eof", "tick"}
+            << QStringList{"pos 0.04", "pos 3.5", "pos 22.9", "failure 播放提前结束，连接可能已中断"};
         QTest::newRow("a resume past the end is no failure")
             << QStringList{"open", "accepted", "start 1", "seek 500", "loaded", "reply ok", "seekevent", "pos 99.9", "eof", "tick"}
             << QStringList{"pos 500", "send 500", "pos 99.9"};

@@ -40,7 +40,6 @@ public:
     // The file started last can be seeked from now on: the seek asked for
     // while it was opening, if any, to send now.
     std::optional<double> fileLoaded();
-    bool isLoaded() const { return m_loaded; }
 
     // The target shows at once, and positions from before it are held back
     // until playback has restarted there. Returns the target when the seek
@@ -71,8 +70,6 @@ public:
     std::optional<double> takePosition() { return std::exchange(m_positionDue, std::nullopt); }
     // A failure to report, once each: the reason and mpv's explanation.
     std::optional<QString> takeFailure() { return std::exchange(m_failureDue, std::nullopt); }
-    // The position last notified.
-    double shownPosition() const { return m_shown; }
 
 private:
     enum class SeekHold { None, AwaitingReply, AwaitingStart, AwaitingRestart };

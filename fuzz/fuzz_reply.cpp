@@ -3,6 +3,7 @@
 
 #include "support.h"
 
+#include "common/api.h"
 #include "common/json.h"
 #include "common/records.h"
 #include "common/site_config.h"
@@ -162,13 +163,50 @@ json::array categoriesOf(const json::object &reply)
     return out;
 }
 
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::initApplication();
     return 0;
 }
+
+// The client's own decoder, as its worker runs it: the same value, with
+// "list" cut to what was asked for; a failure exactly where parsing fails.
+void checkDecoder(std::string_view body, const boost::system::error_code &error, const json::value &reply)
+{
+    const std::optional<size_t> limit = body.size() % 2 ? std::optional<size_t>(3) : std::nullopt;
+    const Api::Decoded decoded = Api::decode(body, limit);
+    const bool blank = body.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    if (decoded.tooLarge)
+        return;
+    if (error) {
+        FUZZ_CHECK(blank == decoded.error.isEmpty(), toQString(body));
+        return;
+    }
+    FUZZ_CHECK(decoded.error.isEmpty(), toQString(body));
+    if (!reply.is_object()) {
+        FUZZ_CHECK(decoded.body.empty(), toQString(body));
+        return;
+    }
+    const json::object &object = reply.get_object();
+    FUZZ_CHECK(decoded.body.size() == object.size(), toQString(body));
+    for (const auto &member : object) {
+        const json::value *kept = decoded.body.if_contains(member.key());
+        FUZZ_CHECK(kept, toQString(body));
+        if (member.key() != "list" || !member.value().is_array()) {
+            FUZZ_CHECK(fuzz::sameJson(member.value(), *kept), toQString(body));
+            continue;
+        }
+        const json::array &all = member.value().get_array();
+        FUZZ_CHECK(decoded.listReceived == all.size() && kept->is_array(), toQString(body));
+        const size_t count = limit ? std::min(*limit, all.size()) : all.size();
+        FUZZ_CHECK(kept->get_array().size() == count, toQString(body));
+        for (size_t i = 0; i < count; ++i)
+            FUZZ_CHECK(fuzz::sameJson(all[i], kept->get_array()[i]), toQString(body));
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -184,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const json::value fromText = parseJson(bodyText, textError);
     if (!error)
         FUZZ_CHECK(!textError && fuzz::sameJson(reply, fromText));
+    checkDecoder(body, error, reply);
     if (error)
         return 0;
 

@@ -3,13 +3,18 @@
 #include "console.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 #ifndef ORVANTA_DEFAULT_API_BASE
 #define ORVANTA_DEFAULT_API_BASE "https://catalogue.example.com"
@@ -169,6 +174,17 @@ Query Api::videoListParams(const VideoListQuery &q)
     return params;
 }
 
+QThreadPool &Api::decoders()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+        pool->setObjectName(QStringLiteral("reply decoders"));
+    }
+    return *pool;
+}
+
 QNetworkAccessManager &Api::network()
 {
     static QPointer<QNetworkAccessManager> manager;
@@ -180,6 +196,17 @@ QNetworkAccessManager &Api::network()
 }
 
 QCoro::Task<json::object> Api::get(QString action, Query params)
+{
+    co_return (co_await request(std::move(action), std::move(params))).body;
+}
+
+QCoro::Task<ApiReply> Api::requestVideoList(VideoListQuery query)
+{
+    const size_t asked = size_t(std::max(query.num, 0));
+    co_return co_await request(QStringLiteral("videolist"), videoListParams(query), asked);
+}
+
+QCoro::Task<ApiReply> Api::request(QString action, Query params, std::optional<size_t> listLimit)
 {
     const Query query = composeQuery(action, params);
     console::line(QStringLiteral("Requesting API: ") + action);
@@ -244,14 +271,20 @@ QCoro::Task<json::object> Api::get(QString action, Query params)
         reply->abort();
     });
 
+    // Taken as it comes: one read of a large reply at the end would copy it
+    // whole on this thread.
+    QList<QByteArray> chunks;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &chunks] { chunks.append(reply->readAll()); });
+
     co_await reply;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
     for (QTimer *t : {connectTimer, stallTimer, totalTimer})
         t->stop();
 
-    const auto networkError = [&action](const QString &text) {
+    const auto failed = [] { return ApiReply{{}, true, 0}; };
+    const auto networkError = [&action, &failed](const QString &text) {
         console::line(QStringLiteral("Network Error (") + action + QStringLiteral("): ") + text);
-        return json::object();
+        return failed();
     };
     if (!timedOut.isEmpty())
         co_return networkError(timedOut);
@@ -264,32 +297,85 @@ QCoro::Task<json::object> Api::get(QString action, Query params)
     if (status < 200 || status > 299)
         co_return networkError(QStringLiteral("HTTP status %1").arg(status));
     if (status != 200)
-        co_return json::object();
+        co_return ApiReply{};
 
-    const QByteArray body = reply->readAll();
-    if (body.trimmed().isEmpty())
-        co_return json::object();
-    boost::system::error_code error;
-    json::value decoded = parseJson(std::string_view(body.constData(), size_t(body.size())), error);
-    if (error) {
-        console::line(QStringLiteral("JSON Decode Error: ") + QString::fromStdString(error.message()));
-        co_return json::object();
+    // The bytes go to the worker, which joins and frees them there too.
+    // (Built outside the co_await: GCC 12 mishandles a lambda capture made
+    // inside one.)
+    chunks.append(reply->readAll());
+    QFuture<Decoded> decoding = QtConcurrent::run(
+        &decoders(),
+        [](QList<QByteArray> parts, std::optional<size_t> limit) {
+            std::string text;
+            qsizetype size = 0;
+            for (const QByteArray &part : std::as_const(parts))
+                size += part.size();
+            text.reserve(size_t(size));
+            for (const QByteArray &part : std::as_const(parts))
+                text.append(part.constData(), size_t(part.size()));
+            parts.clear();
+            return decode(text, limit);
+        },
+        std::move(chunks), listLimit);
+    guard.reset();
+    Decoded decoded = co_await decoding;
+    if (decoded.tooLarge)
+        co_return networkError(decoded.error);
+    if (!decoded.error.isEmpty()) {
+        console::line(QStringLiteral("JSON Decode Error: ") + decoded.error);
+        co_return failed();
     }
-    if (!decoded.is_object())
-        co_return json::object();
-    co_return std::move(decoded.as_object());
+    co_return ApiReply{std::move(decoded.body), false, decoded.listReceived};
+}
+
+Api::Decoded Api::decode(std::string_view body, std::optional<size_t> listLimit)
+{
+    Decoded result;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    if (std::all_of(body.begin(), body.end(), blank))
+        return result;
+    // Built in one arena and freed at once; what is kept is copied out.
+    json::monotonic_resource arena;
+    boost::system::error_code error;
+    json::value parsed = parseJson(body, error, json::storage_ptr(&arena), kMaxReplyValues);
+    if (error == boost::system::errc::value_too_large) {
+        result.tooLarge = true;
+        result.error = QStringLiteral("Reply holds more than %1 JSON values").arg(kMaxReplyValues);
+        return result;
+    }
+    if (error) {
+        result.error = QString::fromStdString(error.message());
+        return result;
+    }
+    if (!parsed.is_object())
+        return result;
+    json::object &object = parsed.get_object();
+    json::object kept(object.size());
+    for (auto &member : object) {
+        if (member.key() == "list" && member.value().is_array()) {
+            const json::array &list = member.value().get_array();
+            result.listReceived = list.size();
+            const size_t count = listLimit ? std::min(*listLimit, list.size()) : list.size();
+            kept.emplace(member.key(), json::array(list.begin(), list.begin() + std::ptrdiff_t(count)));
+        } else {
+            kept.emplace(member.key(), member.value());
+        }
+    }
+    result.body = std::move(kept);
+    return result;
 }
 
 QCoro::Task<json::object> Api::getVideoList(VideoListQuery query)
 {
-    co_return co_await get(QStringLiteral("videolist"), videoListParams(query));
+    co_return (co_await requestVideoList(std::move(query))).body;
 }
 
 QCoro::Task<json::object> Api::getDetail(QString videoId)
 {
     Query params;
     params.append({QStringLiteral("ids"), videoId});
-    json::object reply = co_await get(QStringLiteral("detail"), std::move(params));
+    // Only the first record is read.
+    json::object reply = (co_await request(QStringLiteral("detail"), std::move(params), 1)).body;
     json::value *list = reply.if_contains("list");
     if (!list || list->is_null())
         co_return json::object();

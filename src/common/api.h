@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 class QNetworkAccessManager;
+class QThreadPool;
 
 namespace orvanta {
 
@@ -20,6 +21,14 @@ using Query = QList<QPair<QString, QString>>;
 
 // Raised by getDetail when the reply's "list" has the wrong JSON type.
 class ApiTypeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised where a screen must tell a failed request from an empty reply; the
+// request's console line is already written.
+class ApiRequestFailed : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -37,11 +46,35 @@ struct VideoListQuery
     std::optional<QString> year;
 };
 
-// The catalogue client. Failures never reach the caller: they are logged and
-// become empty results (only getDetail raises, on a malformed "list").
+// What one request brought. A failed request (no connection, a time-out, an
+// error status, an oversized reply, a body that is not JSON) has its console
+// line written and an empty body; screens that must tell an outage from an
+// empty catalogue read failed. Otherwise body is the decoded object, empty
+// for an empty body or a JSON value that is no object.
+struct ApiReply
+{
+    json::object body;
+    bool failed = false;
+    // How many entries "list" held before it was cut to what was asked for.
+    size_t listReceived = 0;
+};
+
+// The catalogue client. The plain calls turn failures into empty results
+// (only getDetail raises, on a malformed "list"); request and
+// requestVideoList say that a request failed.
 class Api
 {
 public:
+    // A reply is read, parsed, cut and freed on a worker thread: a 32 MB page
+    // would otherwise hold the window still for a tenth of a second. One
+    // that would build more values than this is refused.
+    static constexpr size_t kMaxReplyValues = 200000;
+
+    // listLimit: a "list" array in the reply keeps at most this many entries.
+    static QCoro::Task<ApiReply> request(QString action, Query params = {}, std::optional<size_t> listLimit = {});
+    // "videolist" with the query; "list" keeps at most query.num titles.
+    static QCoro::Task<ApiReply> requestVideoList(VideoListQuery query);
+
     static QCoro::Task<json::object> get(QString action, Query params = {});
     static QCoro::Task<json::object> getVideoList(VideoListQuery query = {});
     static QCoro::Task<json::object> getDetail(QString videoId);
@@ -53,6 +86,18 @@ public:
     static Query videoListParams(const VideoListQuery &query);
     static QString widenYear(const QString &year);
     static QByteArray encodeQuery(const Query &query);
+
+    // The decoding request does on its worker. error: empty when the body
+    // decoded, else the console line's text ("JSON Decode Error: ..." or a
+    // network error's detail, as tooLarge says).
+    struct Decoded
+    {
+        json::object body;
+        size_t listReceived = 0;
+        QString error;
+        bool tooLarge = false;
+    };
+    static Decoded decode(std::string_view body, std::optional<size_t> listLimit);
 
     static QUrl endpoint();
     static QString baseAddress();
@@ -69,6 +114,7 @@ public:
 
 private:
     static QNetworkAccessManager &network();
+    static QThreadPool &decoders();
 };
 
 } // namespace orvanta

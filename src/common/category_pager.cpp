@@ -10,6 +10,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <exception>
+#include <limits>
 #include <vector>
 
 namespace orvanta {
@@ -103,7 +105,7 @@ std::optional<CategoryPager::Page> CategoryPager::readReply(const json::object &
         videos.push_back(all[i]);
     if (all.size() > kept)
         reportSurplus(all.size(), asked);
-    return Page{std::move(videos), ok ? count : 1};
+    return Page{std::move(videos), ok ? count : 1, integerOf(reply, "total")};
 }
 
 void CategoryPager::reportSurplus(size_t received, int asked)
@@ -116,28 +118,12 @@ void CategoryPager::reportSurplus(size_t received, int asked)
 QCoro::Task<std::optional<CategoryPager::Page>> CategoryPager::fetch(VideoListQuery query)
 {
     const int asked = query.num;
-    co_return readReply(co_await Api::getVideoList(std::move(query)), asked);
-}
-
-QCoro::Task<std::optional<CategoryPager::Page>> CategoryPager::fetchUnion(VideoListQuery query,
-                                                                          QStringList subCategoryIds)
-{
-    subCategoryIds.removeDuplicates();
-    std::vector<QCoro::Task<std::optional<Page>>> pending;
-    pending.reserve(size_t(subCategoryIds.size()));
-    for (const QString &id : std::as_const(subCategoryIds)) {
-        VideoListQuery one = query;
-        one.typeId = id;
-        pending.push_back(fetch(std::move(one)));
-    }
-    QList<Page> pages;
-    for (const auto &task : pending) {
-        if (std::optional<Page> page = co_await task)
-            pages.append(std::move(*page));
-    }
-    if (pages.isEmpty())
-        co_return std::nullopt;
-    co_return unite(pages, query.order.value_or(QString()));
+    const ApiReply reply = co_await Api::requestVideoList(std::move(query));
+    if (reply.failed)
+        throw ApiRequestFailed("the catalogue did not answer");
+    if (reply.listReceived > size_t(std::max(asked, 0)))
+        reportSurplus(reply.listReceived, asked);
+    co_return readReply(reply.body, asked);
 }
 
 QStringList CategoryPager::subCategoryIds(const json::array &categories, const QString &id)
@@ -154,43 +140,163 @@ void CategoryPager::reportUnion(const QString &id, const QStringList &subCategor
                       .arg(id, subCategoryIds.join(QLatin1Char(','))));
 }
 
-CategoryPager::Page CategoryPager::unite(const QList<Page> &pages, const QString &order)
+CategoryUnion::CategoryUnion(const QString &categoryId, const QStringList &ids, VideoListQuery query)
+    : m_categoryId(categoryId), m_query(std::move(query)), m_byHits(m_query.order == QLatin1String("hits"))
 {
-    struct Entry
-    {
-        std::optional<qint64> key;
-        const json::value *video;
-    };
-    const bool byHits = order == QLatin1String("hits");
-    Page united;
-    united.pageCount = 0;
-    std::vector<Entry> entries;
-    QSet<QString> seen;
-    for (const Page &page : pages) {
-        united.pageCount = std::max(united.pageCount, page.pageCount);
-        for (const json::value &video : page.videos) {
-            const json::object *record = video.is_object() ? &video.get_object() : nullptr;
-            const QString id = record ? videoIdOf(*record) : QString();
-            if (!id.isEmpty()) {
-                if (seen.contains(id))
-                    continue;
-                seen.insert(id);
-            }
-            std::optional<qint64> key;
-            if (record)
-                key = byHits ? integerOf(*record, "vod_hits") : timeOf(*record);
-            entries.push_back({key, &video});
+    for (const QString &id : ids) {
+        bool ok = false;
+        const qint64 number = id.trimmed().toLongLong(&ok);
+        if (!ok || number < 1) {
+            // Asked without "t", it would bring the whole catalogue's newest.
+            console::line(QStringLiteral("Home Page: Sub-category id \"%1\" of category %2 is not a positive "
+                                         "integer; skipped")
+                              .arg(id, categoryId));
+            continue;
         }
+        const QString text = QString::number(number);
+        if (!m_ids.contains(text))
+            m_ids.append(text);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        if (a.key && b.key)
-            return *a.key > *b.key;
-        return a.key.has_value() && !b.key.has_value();
-    });
-    united.videos.reserve(entries.size());
-    for (const Entry &entry : entries)
-        united.videos.push_back(*entry.video);
-    return united;
+    if (m_ids.size() > kMaxSubCategories) {
+        console::line(QStringLiteral("Home Page: Category %1 has %2 sub-categories, the first %3 are shown")
+                          .arg(categoryId)
+                          .arg(m_ids.size())
+                          .arg(kMaxSubCategories));
+        m_ids.resize(kMaxSubCategories);
+    }
+    for (const QString &id : std::as_const(m_ids))
+        m_streams.push_back(Stream{id});
+}
+
+QCoro::Task<> CategoryUnion::read(Stream &stream)
+{
+    VideoListQuery query = m_query;
+    query.typeId = stream.id;
+    query.page = stream.nextPage;
+    const std::optional<CategoryPager::Page> page = co_await CategoryPager::fetch(std::move(query));
+    // A page that has no list, or no titles, is the stream's end; a short
+    // one is not (servers cap the page size).
+    if (page)
+        stream.answered = true;
+    if (!page || page->videos.empty()) {
+        stream.ended = true;
+        co_return;
+    }
+    if (stream.nextPage == 1) {
+        if (page->total && *page->total >= 0)
+            stream.total = page->total;
+        else
+            stream.total = qint64(std::max(page->pageCount, 0)) * m_query.num;
+    }
+    for (const json::value &video : page->videos)
+        stream.titles.push_back(video);
+    ++stream.nextPage;
+    if (stream.nextPage > page->pageCount)
+        stream.ended = true;
+}
+
+bool CategoryUnion::merge(size_t count)
+{
+    while (m_merged.size() < count) {
+        Stream *best = nullptr;
+        qint64 bestKey = 0;
+        for (Stream &stream : m_streams) {
+            if (stream.head >= stream.titles.size()) {
+                if (!stream.ended)
+                    return false;
+                continue;
+            }
+            const qint64 key = keyOf(stream);
+            if (!best || key > bestKey) {
+                best = &stream;
+                bestKey = key;
+            }
+        }
+        if (!best)
+            return true;
+        best->lastKey = bestKey;
+        const json::value &video = best->titles[best->head++];
+        const QString id = video.is_object() ? videoIdOf(video.get_object()) : QString();
+        if (!id.isEmpty()) {
+            if (m_seen.contains(id))
+                continue;
+            m_seen.insert(id);
+        }
+        m_merged.push_back(video);
+    }
+    return true;
+}
+
+qint64 CategoryUnion::keyOf(const Stream &stream) const
+{
+    const json::value &video = stream.titles[stream.head];
+    std::optional<qint64> key;
+    if (video.is_object())
+        key = m_byHits ? integerOf(video.get_object(), "vod_hits") : timeOf(video.get_object());
+    // A title without one keeps its place in its sub-category's order.
+    return key.value_or(stream.lastKey.value_or(std::numeric_limits<qint64>::max()));
+}
+
+int CategoryUnion::pageCount() const
+{
+    const qint64 size = std::max(m_query.num, 1);
+    bool allEnded = true;
+    qint64 total = 0;
+    for (const Stream &stream : m_streams) {
+        allEnded = allEnded && stream.ended && stream.head >= stream.titles.size();
+        if (stream.ended)
+            total += qint64(stream.titles.size());
+        else
+            total += std::max(stream.total.value_or(0), qint64(stream.titles.size()));
+    }
+    if (allEnded)
+        total = qint64(m_merged.size());
+    return int(std::min<qint64>((total + size - 1) / size, std::numeric_limits<int>::max()));
+}
+
+QCoro::Task<std::optional<CategoryPager::Page>> CategoryUnion::page(std::shared_ptr<CategoryUnion> self, int n)
+{
+    const size_t size = size_t(std::max(self->m_query.num, 1));
+    const size_t wanted = size * size_t(std::max(n, 1));
+    while (!self->merge(wanted)) {
+        std::vector<Stream *> due;
+        for (Stream &stream : self->m_streams) {
+            if (stream.head >= stream.titles.size() && !stream.ended)
+                due.push_back(&stream);
+        }
+        // A few lanes, each taking the next stream due.
+        size_t next = 0;
+        std::exception_ptr failure;
+        const auto lane = [&]() -> QCoro::Task<> {
+            while (next < due.size()) {
+                Stream *stream = due[next++];
+                try {
+                    co_await self->read(*stream);
+                } catch (...) {
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+            }
+        };
+        std::vector<QCoro::Task<>> lanes;
+        for (size_t i = 0; i < std::min(due.size(), size_t(kInFlight)); ++i)
+            lanes.push_back(lane());
+        for (auto &running : lanes)
+            co_await running;
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    const bool answered = std::any_of(self->m_streams.begin(), self->m_streams.end(),
+                                      [](const Stream &s) { return s.answered; });
+    if (!answered)
+        co_return std::nullopt;
+    CategoryPager::Page result;
+    const size_t from = std::min(wanted - size, self->m_merged.size());
+    const size_t to = std::min(wanted, self->m_merged.size());
+    result.videos = json::array(self->m_merged.begin() + std::ptrdiff_t(from),
+                                self->m_merged.begin() + std::ptrdiff_t(to));
+    result.pageCount = self->pageCount();
+    co_return result;
 }
 
 } // namespace orvanta

@@ -5,7 +5,11 @@
 #include "json.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 #include <optional>
 
@@ -17,6 +21,8 @@ namespace orvanta {
 std::optional<QString> categoryIdFor(const std::optional<QString> &subType, const QString &sectionId);
 
 // Which page of a category is shown, and how one page is asked for and read.
+class CategoryUnion;
+
 class CategoryPager
 {
 public:
@@ -25,6 +31,9 @@ public:
     {
         json::array videos;
         int pageCount = 1;
+        // The titles the whole category holds, where the reply says.
+        std::optional<qint64> total;
+        std::optional<qint64> lastKey; // of the title last taken
     };
 
     int page() const { return m_page; }
@@ -53,19 +62,9 @@ public:
     static std::optional<Page> readReply(const json::object &reply, int asked);
     // "Home Page: Reply held <n> titles, <asked> asked for; the rest are dropped"
     static void reportSurplus(size_t received, int asked);
+    // Throws ApiRequestFailed when the request failed.
     static QCoro::Task<std::optional<Page>> fetch(VideoListQuery query);
 
-    // Servers that file titles only under sub-categories, and match "t"
-    // exactly, answer a parent's id with nothing; its titles are then the
-    // union of its sub-categories'. Page query.page of that union: every
-    // sub-category asked at once with the same query under its own id, the
-    // titles newest first ("vod_time"; by "vod_hits" when the order is
-    // "hits"), those without one after in the order they came, each title
-    // once; the page count is the largest reported. Nothing when no
-    // sub-category answered with a list.
-    static QCoro::Task<std::optional<Page>> fetchUnion(VideoListQuery query, QStringList subCategoryIds);
-    // Its pure part: the pages the sub-categories answered, in their order.
-    static Page unite(const QList<Page> &pages, const QString &order);
     // The "type_id"s of the sub-categories of the category id.
     static QStringList subCategoryIds(const json::array &categories, const QString &id);
     // The console line that says a category stands for its sub-categories.
@@ -76,6 +75,68 @@ public:
 private:
     int m_page = 1;
     int m_pageCount = 1;
+};
+
+// Servers that file titles only under sub-categories, and match "t" exactly,
+// answer a parent's id with nothing; its titles are then the union of its
+// sub-categories'. Each sub-category is read as a stream of its own pages
+// (same query, its own id) in the order the service sorts them, and the
+// streams are merged newest first ("vod_time"; by "vod_hits" when the order
+// is "hits"; a title without one keeps its place after the title before it
+// in its sub-category), each title once. Page n
+// is the n-th pageSize of that merged order; a sub-category's next page is
+// asked only when the merge reaches its end, at most kInFlight at a time,
+// and what was read is kept for the other pages. The page count follows the
+// merged total: the sum of the sub-categories' "total" (else their page
+// count times the page size) until every stream has ended.
+class CategoryUnion
+{
+public:
+    static constexpr int kMaxSubCategories = 50;
+    static constexpr int kInFlight = 4;
+
+    // ids: the sub-categories' "type_id"s. Those that are no positive integer
+    // are skipped and past kMaxSubCategories cut, each with a console line.
+    CategoryUnion(const QString &categoryId, const QStringList &ids, VideoListQuery query);
+
+    const QString &categoryId() const { return m_categoryId; }
+    const QStringList &ids() const { return m_ids; }
+    bool isEmpty() const { return m_streams.empty(); }
+
+    // Page n of the union (query.page is ignored; query.num is the page
+    // size). Nothing when no sub-category answered with a list. Throws
+    // ApiRequestFailed when a request failed; what was read stays, so asking
+    // again picks up where it stopped. Hold the union in a shared pointer
+    // while the task runs.
+    static QCoro::Task<std::optional<CategoryPager::Page>> page(std::shared_ptr<CategoryUnion> self, int n);
+
+private:
+    struct Stream
+    {
+        QString id;
+        json::array titles;
+        size_t head = 0;
+        int nextPage = 1;
+        bool ended = false;
+        bool answered = false;
+        std::optional<qint64> total;
+        std::optional<qint64> lastKey; // of the title last taken
+    };
+
+    QCoro::Task<> read(Stream &stream);
+    // Moves heads into the merged order until it holds count titles, or a
+    // stream must be read first (false), or every stream has ended.
+    bool merge(size_t count);
+    qint64 keyOf(const Stream &stream) const;
+    int pageCount() const;
+
+    QString m_categoryId;
+    QStringList m_ids;
+    VideoListQuery m_query;
+    bool m_byHits = false;
+    std::vector<Stream> m_streams;
+    json::array m_merged;
+    QSet<QString> m_seen;
 };
 
 } // namespace orvanta

@@ -22,12 +22,14 @@ const json::array *listOf(const json::object &reply)
     return &list->get_array();
 }
 
-json::array kept(const json::array &list, int asked)
+// The reply's body; a failed request fails the whole section.
+json::object bodyOf(ApiReply reply, int asked)
 {
-    if (list.size() <= size_t(asked))
-        return list;
-    CategoryPager::reportSurplus(list.size(), asked);
-    return json::array(list.begin(), list.begin() + asked);
+    if (reply.failed)
+        throw ApiRequestFailed("the catalogue did not answer");
+    if (reply.listReceived > size_t(asked))
+        CategoryPager::reportSurplus(reply.listReceived, asked);
+    return std::move(reply.body);
 }
 
 void addRow(QList<HomeFeed::Row> &rows, const QString &heading, const json::array &videos)
@@ -50,7 +52,7 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
     VideoListQuery featuredQuery;
     featuredQuery.level = 9;
     featuredQuery.num = 1;
-    json::object reply = co_await Api::getVideoList(featuredQuery);
+    json::object reply = bodyOf(co_await Api::requestVideoList(featuredQuery), featuredQuery.num);
     if (!ticket)
         co_return std::nullopt;
     std::optional<json::object> pick;
@@ -62,14 +64,14 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
     QList<Row> rows;
     VideoListQuery hotQuery;
     hotQuery.num = kRowTitles;
-    QCoro::Task<json::object> next = Api::getVideoList(hotQuery);
+    QCoro::Task<ApiReply> next = Api::requestVideoList(hotQuery);
     if (pick)
         featured(*std::exchange(pick, std::nullopt), Pick::Featured);
-    reply = co_await next;
+    reply = bodyOf(co_await next, hotQuery.num);
     if (!ticket)
         co_return std::nullopt;
     if (const json::array *list = listOf(reply); list && !list->empty()) {
-        addRow(rows, QStringLiteral("正在热播"), kept(*list, hotQuery.num));
+        addRow(rows, QStringLiteral("正在热播"), *list);
         if (list->front().is_object())
             pick = list->front().get_object();
     }
@@ -94,36 +96,35 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
         return query;
     };
     if (!wanted.isEmpty())
-        next = Api::getVideoList(rowQueryFor(wanted.front().first));
+        next = Api::requestVideoList(rowQueryFor(wanted.front().first));
     if (pick)
         featured(*pick, Pick::FirstHot);
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         const json::object &entry = *wanted[i].second;
         const VideoListQuery rowQuery = rowQueryFor(wanted[i].first);
         if (i > 0)
-            next = Api::getVideoList(rowQuery);
-        reply = co_await next;
+            next = Api::requestVideoList(rowQuery);
+        reply = bodyOf(co_await next, rowQuery.num);
         if (!ticket)
             co_return std::nullopt;
         const QString heading = QStringLiteral("最新") + displayText(entry, "type_name");
         const json::array *list = listOf(reply);
         if (list && !list->empty()) {
-            addRow(rows, heading, kept(*list, rowQuery.num));
+            addRow(rows, heading, *list);
             continue;
         }
         const QStringList subCategories = CategoryPager::subCategoryIds(categories, *rowQuery.typeId);
         if (!list || subCategories.isEmpty())
             continue;
-        CategoryPager::reportUnion(*rowQuery.typeId, subCategories);
-        std::optional<CategoryPager::Page> united = co_await CategoryPager::fetchUnion(rowQuery, subCategories);
+        auto united = std::make_shared<CategoryUnion>(*rowQuery.typeId, subCategories, rowQuery);
+        if (united->isEmpty())
+            continue;
+        CategoryPager::reportUnion(*rowQuery.typeId, united->ids());
+        std::optional<CategoryPager::Page> newest = co_await CategoryUnion::page(united, 1);
         if (!ticket)
             co_return std::nullopt;
-        if (united && !united->videos.empty()) {
-            json::array newest = std::move(united->videos);
-            if (newest.size() > size_t(rowQuery.num))
-                newest.resize(size_t(rowQuery.num));
-            addRow(rows, heading, newest);
-        }
+        if (newest && !newest->videos.empty())
+            addRow(rows, heading, newest->videos);
     }
     co_return rows;
 }

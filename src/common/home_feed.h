@@ -34,7 +34,8 @@ public:
     // heading replacing the earlier row's titles in its place; a row without
     // titles is left out. Nothing comes back once the ticket has gone stale
     // (and no further request is made). A reply whose "list" is neither
-    // absent nor a list throws std::runtime_error.
+    // absent nor a list throws std::runtime_error, and a failed request
+    // ApiRequestFailed.
     //
     // menu: the sidebar's entries; each of the first kMaxCategoryRows whose
     // "type_id" is an integer of at least 1 gets a row, headed with its
@@ -45,7 +46,7 @@ public:
     // only" and stay reachable from the sidebar. Each row keeps at most the
     // 12 titles asked for. A category that answers no titles while it has
     // sub-categories in categories gets the newest 12 of their union
-    // (CategoryPager::fetchUnion).
+    // (CategoryUnion).
     static constexpr int kMaxCategoryRows = 20;
     static constexpr int kRowTitles = 12;
 

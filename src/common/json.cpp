@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <boost/json/basic_parser_impl.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -105,11 +107,143 @@ std::optional<qint64> truncatedInteger(double value)
     return std::nullopt;
 }
 
-json::value parseJson(std::string_view text, boost::system::error_code &error, json::storage_ptr storage)
+namespace {
+
+// Boost's own value builder, with a count of values and whole numbers
+// beyond 64 bits kept as their digits.
+class BoundedHandler
+{
+public:
+    static constexpr size_t max_object_size = json::object::max_size();
+    static constexpr size_t max_array_size = json::array::max_size();
+    static constexpr size_t max_key_size = json::string::max_size();
+    static constexpr size_t max_string_size = json::string::max_size();
+
+    BoundedHandler(json::storage_ptr storage, size_t maxValues) : m_maxValues(maxValues)
+    {
+        m_stack.reset(std::move(storage));
+    }
+
+    json::value release() { return m_stack.release(); }
+
+    bool on_document_begin(boost::system::error_code &) { return true; }
+    bool on_document_end(boost::system::error_code &) { return true; }
+    bool on_object_begin(boost::system::error_code &ec) { return counted(ec); }
+    bool on_object_end(size_t n, boost::system::error_code &)
+    {
+        m_stack.push_object(n);
+        return true;
+    }
+    bool on_array_begin(boost::system::error_code &ec) { return counted(ec); }
+    bool on_array_end(size_t n, boost::system::error_code &)
+    {
+        m_stack.push_array(n);
+        return true;
+    }
+    bool on_key_part(json::string_view s, size_t, boost::system::error_code &)
+    {
+        m_stack.push_chars(s);
+        return true;
+    }
+    bool on_key(json::string_view s, size_t, boost::system::error_code &)
+    {
+        m_stack.push_key(s);
+        return true;
+    }
+    bool on_string_part(json::string_view s, size_t, boost::system::error_code &)
+    {
+        m_stack.push_chars(s);
+        return true;
+    }
+    bool on_string(json::string_view s, size_t, boost::system::error_code &ec)
+    {
+        if (!counted(ec))
+            return false;
+        m_stack.push_string(s);
+        return true;
+    }
+    bool on_number_part(json::string_view s, boost::system::error_code &)
+    {
+        m_number.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, json::string_view, boost::system::error_code &ec)
+    {
+        m_number.clear();
+        if (!counted(ec))
+            return false;
+        m_stack.push_int64(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, json::string_view, boost::system::error_code &ec)
+    {
+        m_number.clear();
+        if (!counted(ec))
+            return false;
+        m_stack.push_uint64(u);
+        return true;
+    }
+    bool on_double(double d, json::string_view s, boost::system::error_code &ec)
+    {
+        m_number.append(s.data(), s.size());
+        const bool whole = m_number.find_first_of(".eE") == std::string::npos;
+        if (!counted(ec))
+            return false;
+        if (whole)
+            m_stack.push_string(m_number);
+        else
+            m_stack.push_double(d);
+        m_number.clear();
+        return true;
+    }
+    bool on_bool(bool b, boost::system::error_code &ec)
+    {
+        if (!counted(ec))
+            return false;
+        m_stack.push_bool(b);
+        return true;
+    }
+    bool on_null(boost::system::error_code &ec)
+    {
+        if (!counted(ec))
+            return false;
+        m_stack.push_null();
+        return true;
+    }
+    bool on_comment_part(json::string_view, boost::system::error_code &) { return true; }
+    bool on_comment(json::string_view, boost::system::error_code &) { return true; }
+
+private:
+    bool counted(boost::system::error_code &ec)
+    {
+        if (m_maxValues && ++m_values > m_maxValues) {
+            ec = boost::system::errc::make_error_code(boost::system::errc::value_too_large);
+            return false;
+        }
+        return true;
+    }
+
+    json::value_stack m_stack;
+    std::string m_number;
+    size_t m_maxValues;
+    size_t m_values = 0;
+};
+
+} // namespace
+
+json::value parseJson(std::string_view text, boost::system::error_code &error, json::storage_ptr storage,
+                      size_t maxValues)
 {
     json::parse_options options;
     options.max_depth = 256;
-    return json::parse(text, error, std::move(storage), options);
+    json::basic_parser<BoundedHandler> parser(options, std::move(storage), maxValues);
+    error = {};
+    const size_t used = parser.write_some(false, text.data(), text.size(), error);
+    if (!error && used < text.size())
+        error = json::error::extra_data;
+    if (error)
+        return nullptr;
+    return parser.handler().release();
 }
 
 json::value parseJson(const QString &text, boost::system::error_code &error)

@@ -41,8 +41,14 @@ const json::value *member(const json::object &object, std::string_view key);
 // nothing for NaN, infinities and anything else out of range.
 std::optional<qint64> truncatedInteger(double value);
 
-// Parses text as JSON with a depth bound well above any real reply.
-json::value parseJson(std::string_view text, boost::system::error_code &error, json::storage_ptr storage = {});
+// Parses text as JSON with a depth bound well above any real reply. A whole
+// number too long for 64 bits (a 30-digit id) is kept as a string of its
+// digits: as a double it would be another number, and sent back as another
+// id. With maxValues, a text that holds more values than that (members and
+// elements at every depth, the containers included) fails with
+// value_too_large, before it is all built.
+json::value parseJson(std::string_view text, boost::system::error_code &error, json::storage_ptr storage = {},
+                      size_t maxValues = 0);
 json::value parseJson(const QString &text, boost::system::error_code &error);
 
 // Compact JSON that every parser reads back: an infinite or NaN double, which

@@ -104,7 +104,7 @@ std::optional<FixtureServer::Reply> subCategoriesOnly(const FixtureServer::Reque
         const int id = t.toInt() * 100 + page * 10 + i;
         const int hour = t == "6" ? 20 - 2 * i : 19 - 2 * i;
         list += std::string(i ? "," : "") + R"({"vod_id":)" + std::to_string(id) + R"(,"vod_name":"T)" +
-                std::to_string(id) + R"(","vod_time":"2024-05-0)" + std::to_string(page) + " " +
+                std::to_string(id) + R"(","vod_time":"2024-05-0)" + std::to_string(5 - page) + " " +
                 std::to_string(hour) + ":00:00\"}";
     }
     if (t == "7")
@@ -902,45 +902,49 @@ private slots:
         auto state = makeState();
         runTask(state->initDataTask());
 
-        // Home: the row of 电影 holds the newest of its sub-categories'.
+        // Home: the row of 电影 holds the newest of its sub-categories'. Each
+        // sub-category is read page by page (later pages are older) only as
+        // far as the merge needs; a title without a time keeps its place.
+        const QStringList merged{"T610", "T710", "T611", "T711", "untimed", "T620",
+                                 "T720", "T621", "T721", "untimed", "T630", "T631"};
         QCOMPARE(state->homeRows()->headings(),
                  (QStringList{"正在热播", "最新电影", "最新连续剧", "最新综艺", "最新动漫"}));
         auto *row = state->homeRows()->index(1).data(HomeRowsModel::VideosRole).value<VideoListModel *>();
         QVERIFY(row);
-        QCOMPARE(namesIn(*row), (QStringList{"T610", "T710", "T611", "T711", "untimed"}));
+        QCOMPARE(namesIn(*row), merged);
         QCOMPARE(console.linesStartingWith("Home Page: Category"),
                  QStringList{"Home Page: Category 1 has no titles of its own, showing its sub-categories 6,7"});
-        QCOMPARE(sentCategoryRequests(), (QStringList{"t=1 pg=1 num=12", "t=2 pg=1 num=12", "t=3 pg=1 num=12",
-                                                      "t=4 pg=1 num=12", "t=6 pg=1 num=12", "t=7 pg=1 num=12"}));
+        const auto sorted = [](QStringList list) {
+            list.sort();
+            return list;
+        };
+        QCOMPARE(sorted(sentCategoryRequests()),
+                 sorted({"t=1 pg=1 num=12", "t=2 pg=1 num=12", "t=3 pg=1 num=12", "t=4 pg=1 num=12",
+                         "t=6 pg=1 num=12", "t=7 pg=1 num=12", "t=6 pg=2 num=12", "t=7 pg=2 num=12",
+                         "t=6 pg=3 num=12"}));
 
-        // The grid: the section's own request first, then both children.
+        // The grid: the section's own request first, then its children.
         server->clearRequests();
         runTask(state->activateMenuEntryTask(1));
-        QCOMPARE(sentCategoryRequests(),
-                 (QStringList{"t=1 pg=1 num=25 by=time", "t=6 pg=1 num=25 by=time", "t=7 pg=1 num=25 by=time"}));
-        QCOMPARE(server->requests("videolist").front().value("t"), QStringLiteral("1"));
-        QCOMPARE(namesIn(*state->videos()), (QStringList{"T610", "T710", "T611", "T711", "untimed"}));
-        QCOMPARE(state->pageText(), QStringLiteral("第 1 / 3 页"));
+        QCOMPARE(sentCategoryRequests().front(), QStringLiteral("t=1 pg=1 num=25 by=time"));
+        QCOMPARE(sorted(sentCategoryRequests()),
+                 sorted({"t=1 pg=1 num=25 by=time", "t=6 pg=1 num=25 by=time", "t=7 pg=1 num=25 by=time",
+                         "t=6 pg=2 num=25 by=time", "t=7 pg=2 num=25 by=time", "t=6 pg=3 num=25 by=time"}));
+        QCOMPARE(namesIn(*state->videos()), merged);
+        // Every page of both was read: the count is what the union holds.
+        QCOMPARE(state->pageText(), QStringLiteral("第 1 / 1 页"));
         QCOMPARE(state->featured().value("name").toString(), QStringLiteral("T610"));
         QCOMPARE(state->emptyText(), QString());
 
-        // Page 2 goes straight to the children.
-        server->clearRequests();
-        state->nextPage();
-        QTRY_COMPARE(state->isLoading(), false);
-        QCOMPARE(sentCategoryRequests(), (QStringList{"t=6 pg=2 num=25 by=time", "t=7 pg=2 num=25 by=time"}));
-        QCOMPARE(namesIn(*state->videos()), (QStringList{"T620", "T720", "T621", "T721", "untimed"}));
-        QCOMPARE(state->pageText(), QStringLiteral("第 2 / 3 页"));
-
         // A filter starts again from the section's own page 1 and passes on
-        // to the children; the hottest order sorts by hits where given.
+        // to the children.
         server->clearRequests();
         state->chooseFilter("year", "2023");
         QTRY_COMPARE(state->isLoading(), false);
-        QCOMPARE(sentCategoryRequests(), (QStringList{"t=1 pg=1 num=25 year=2023 by=time",
-                                                      "t=6 pg=1 num=25 year=2023 by=time",
-                                                      "t=7 pg=1 num=25 year=2023 by=time"}));
-        QCOMPARE(state->pageText(), QStringLiteral("第 1 / 3 页"));
+        QCOMPARE(sentCategoryRequests().front(), QStringLiteral("t=1 pg=1 num=25 year=2023 by=time"));
+        QVERIFY(sentCategoryRequests().contains("t=6 pg=1 num=25 year=2023 by=time"));
+        QVERIFY(sentCategoryRequests().contains("t=7 pg=1 num=25 year=2023 by=time"));
+        QCOMPARE(state->videos()->count(), 12);
 
         // A chosen sub-category is asked alone.
         server->clearRequests();
@@ -956,49 +960,56 @@ private slots:
         QCOMPARE(state->videos()->count(), 12);
     }
 
-    // The union's order, page count and repeats, without a server.
-    void uniteSubCategoryPages_data()
+    // The union's order and repeats: two sub-categories of one page each.
+    void unionOrder_data()
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QStringList>("ids");
-        QTest::addColumn<int>("pageCount");
         QTest::newRow("newest first across both")
             << R"([{"vod_id":1,"vod_time":"2024-01-01 10:00:00"},{"vod_id":2,"vod_time":"2023-12-31 23:59:59"}])"
-            << R"([{"vod_id":3,"vod_time":"2024-01-01 10:00:01"}])" << "time" << QStringList{"3", "1", "2"} << 5;
+            << R"([{"vod_id":3,"vod_time":"2024-01-01 10:00:01"}])" << "time" << QStringList{"3", "1", "2"};
         QTest::newRow("numbers, dates and untimed")
             << R"([{"vod_id":1,"vod_time":1704067200},{"vod_id":2},{"vod_id":3,"vod_time":"soon"}])"
             << R"([{"vod_id":4,"vod_time":"2024-01-02"},{"vod_id":5,"vod_time":"1704067201"}])" << ""
-            << QStringList{"4", "5", "1", "2", "3"} << 5;
+            << QStringList{"4", "5", "1", "2", "3"};
+        QTest::newRow("untimed first stays first")
+            << R"([{"vod_id":1},{"vod_id":2,"vod_time":5}])" << R"([{"vod_id":3,"vod_time":9}])" << "time"
+            << QStringList{"1", "3", "2"};
         QTest::newRow("hits for the hottest")
-            << R"([{"vod_id":1,"vod_hits":5,"vod_time":"2024-01-09 00:00:00"},{"vod_id":2,"vod_hits":"90"}])"
-            << R"([{"vod_id":3,"vod_hits":40}])" << "hits" << QStringList{"2", "3", "1"} << 5;
+            << R"([{"vod_id":2,"vod_hits":"90"},{"vod_id":1,"vod_hits":5,"vod_time":"2024-01-09 00:00:00"}])"
+            << R"([{"vod_id":3,"vod_hits":40}])" << "hits" << QStringList{"2", "3", "1"};
         QTest::newRow("a title once")
             << R"([{"vod_id":1,"vod_time":"2024-01-01 00:00:00"}])"
             << R"([{"vod_id":"1","vod_time":"2024-01-01 00:00:00"},{"vod_id":2}])" << "time"
-            << QStringList{"1", "2"} << 5;
+            << QStringList{"1", "2"};
     }
-    void uniteSubCategoryPages()
+    void unionOrder()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(QString, order);
         QFETCH(QStringList, ids);
-        QFETCH(int, pageCount);
-        boost::system::error_code ec;
-        const json::value a = parseJson(first, ec);
-        const json::value b = parseJson(second, ec);
-        const CategoryPager::Page united =
-            CategoryPager::unite({{a.as_array(), 2}, {b.as_array(), 5}}, order);
+        const std::string a = R"({"pagecount":1,"list":)" + first.toStdString() + "}";
+        const std::string b = R"({"pagecount":1,"list":)" + second.toStdString() + "}";
+        server->setHandler([a, b](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
+            return FixtureServer::json(r.value("t") == "6" ? a : b);
+        });
+        VideoListQuery query;
+        query.order = order;
+        auto united = std::make_shared<CategoryUnion>("1", QStringList{"6", "7"}, query);
+        const std::optional<CategoryPager::Page> page = runTask(CategoryUnion::page(united, 1));
+        QVERIFY(page);
         QStringList seen;
-        for (const json::value &v : united.videos)
+        for (const json::value &v : page->videos)
             seen << videoIdOf(v.as_object());
         QCOMPARE(seen, ids);
-        QCOMPARE(united.pageCount, pageCount);
+        QCOMPARE(page->pageCount, 1);
     }
 
-    // An empty grid says so in words once it has loaded, whatever the cause.
+    // An empty grid says so in words once it has loaded; a reply that is no
+    // JSON is a failure, shown by the error screen instead.
     void emptyGridSaysSo_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -1006,7 +1017,7 @@ private slots:
         QTest::addColumn<QString>("emptyText");
         QTest::newRow("no titles") << QByteArray(R"({"list":[],"pagecount":0})") << 3 << "暂无内容";
         QTest::newRow("sub-categories empty too") << QByteArray(R"({"list":[],"pagecount":0})") << 1 << "暂无内容";
-        QTest::newRow("closed") << QByteArray("closed") << 3 << "暂无内容";
+        QTest::newRow("closed") << QByteArray("closed") << 3 << "";
         QTest::newRow("titles") << QByteArray(videoList(1, 3).c_str()) << 3 << "";
     }
     void emptyGridSaysSo()

@@ -219,7 +219,7 @@ private slots:
         QTest::newRow("a long numeric id still finds its stored record")
             << O(storedList({storedRecord("9"), odd}))
             << QByteArray(R"({"vod_id":123456789012345678901234567890,"vod_name":"B"})") << 65.0 << 1320.0 << true
-            << O(QStringLiteral(R"([{"vod_id":1.2345678901234568E29,"vod_name":"B","vod_pic":null,"vod_remarks":null,)"
+            << O(QStringLiteral(R"([{"vod_id":"123456789012345678901234567890","vod_name":"B","vod_pic":null,"vod_remarks":null,)"
                                 R"("time":1700000000000,"position":65,"duration":1320,"source_index":1,"episode_index":3,)"
                                 R"("episode_name":"第4集"},)")
                  + storedRecord("9") + QLatin1Char(']'));

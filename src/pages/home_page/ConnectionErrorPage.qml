@@ -1,7 +1,8 @@
 import QtQuick
 import Orvanta
 
-// Shown whenever start-up failed or timed out; the one button starts again.
+// Shown when start-up failed or timed out, or the content could not be
+// loaded; the one button asks again for what failed.
 Rectangle {
     id: errorPage
     required property HomePageState browse
@@ -46,7 +47,7 @@ Rectangle {
             spacing: Theme.u(10)
             paddingH: Theme.u(40)
             paddingV: Theme.u(15)
-            onActivate: errorPage.browse.initData()
+            onActivate: errorPage.browse.retry()
         }
     }
 }

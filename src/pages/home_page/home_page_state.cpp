@@ -175,7 +175,7 @@ void HomePageState::updateView()
     View view = LayeredView;
     if (selectedTypeId() == QLatin1String("-1"))
         view = AboutView;
-    else if (m_hasError)
+    else if (m_hasError || m_contentFailed)
         view = ErrorView;
     else if (m_isLoading && m_homeRows.count() == 0 && m_videos.count() == 0 && m_selectedIndex == 0)
         view = ConnectingView;
@@ -198,6 +198,7 @@ QCoro::Task<> HomePageState::initDataTask()
     // Whatever an earlier start-up or section had asked for is of no use now.
     m_contentLoads.dropAll();
     m_contentRunning = false;
+    m_contentFailed = false;
     m_timeoutTimer.stop();
     setStatus(true, false);
     // The menu is only "首页" until the categories are back: the selection
@@ -289,7 +290,9 @@ QCoro::Task<> HomePageState::fetchContent()
     // back late is dropped.
     const LoadGuard::Ticket ticket = m_contentLoads.begin();
     m_contentRunning = true;
+    m_contentFailed = false;
     setStatus(true, m_hasError);
+    updateView();
     // A later page keeps the current titles on screen while it loads.
     if (m_pager.page() == 1) {
         m_videos.clear();
@@ -305,8 +308,8 @@ QCoro::Task<> HomePageState::fetchContent()
             if (query.page == 1)
                 m_union.reset();
             std::optional<CategoryPager::Page> page;
-            if (m_union && m_union->categoryId == categoryId) {
-                page = co_await CategoryPager::fetchUnion(query, m_union->subCategoryIds);
+            if (m_union && categoryId && m_union->categoryId() == *categoryId) {
+                page = co_await CategoryUnion::page(m_union, query.page);
             } else {
                 page = co_await CategoryPager::fetch(query);
                 if (!ticket)
@@ -314,14 +317,13 @@ QCoro::Task<> HomePageState::fetchContent()
                 const QStringList subCategories =
                     categoryId ? CategoryPager::subCategoryIds(m_allCategories, *categoryId) : QStringList();
                 if (query.page == 1 && page && page->videos.empty() && !subCategories.isEmpty()) {
-                    CategoryPager::reportUnion(*categoryId, subCategories);
-                    std::optional<CategoryPager::Page> united =
-                        co_await CategoryPager::fetchUnion(query, subCategories);
-                    if (!ticket)
-                        co_return;
-                    m_union = Union{categoryId, subCategories};
-                    if (united)
-                        page = std::move(united);
+                    auto united = std::make_shared<CategoryUnion>(*categoryId, subCategories, query);
+                    if (!united->isEmpty()) {
+                        CategoryPager::reportUnion(*categoryId, united->ids());
+                        m_union = united;
+                        if (std::optional<CategoryPager::Page> first = co_await CategoryUnion::page(united, 1))
+                            page = std::move(first);
+                    }
                 }
             }
             if (!ticket)
@@ -348,6 +350,11 @@ QCoro::Task<> HomePageState::fetchContent()
                 console::line(QStringLiteral("Home Page: %1 rows shown").arg(rows->size()));
             }
         }
+    } catch (const ApiRequestFailed &error) {
+        if (ticket) {
+            console::line(QStringLiteral("Home Page Fetch Content Error: ") + QString::fromUtf8(error.what()));
+            m_contentFailed = true;
+        }
     } catch (const std::exception &error) {
         if (ticket)
             console::line(QStringLiteral("Home Page Fetch Content Error: ") +
@@ -357,6 +364,15 @@ QCoro::Task<> HomePageState::fetchContent()
         co_return;
     m_contentRunning = false;
     setStatus(false, m_hasError);
+    updateView();
+}
+
+void HomePageState::retry()
+{
+    if (m_hasError || !m_contentFailed)
+        initData();
+    else
+        fetchContent();
 }
 
 QCoro::Task<> HomePageState::activateMenuEntryTask(int index)

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace orvanta {
@@ -98,6 +99,9 @@ public:
     // The start-up sequence; also the retry of the error screen. Only the
     // newest start-up changes the state.
     Q_INVOKABLE void initData() { initDataTask(); }
+    // The error screen's button: start-up again when start-up failed, else
+    // the content that failed (same section, filters and page).
+    Q_INVOKABLE void retry();
     QCoro::Task<> initDataTask();
     // Sidebar activation by index.
     Q_INVOKABLE void activateMenuEntry(int index) { activateMenuEntryTask(index); }
@@ -175,15 +179,13 @@ private:
     bool m_showCornerSpinner = false;
     bool m_emptyGrid = false;
 
+    // The newest content load failed: the error screen stands in for the
+    // content, and its retry asks for the same content again.
+    bool m_contentFailed = false;
+
     // A category whose own id brought no titles on page 1 shows the union
-    // of its sub-categories' pages (CategoryPager::fetchUnion) until the
-    // next page 1.
-    struct Union
-    {
-        std::optional<QString> categoryId;
-        QStringList subCategoryIds;
-    };
-    std::optional<Union> m_union;
+    // of its sub-categories until the next page 1.
+    std::shared_ptr<CategoryUnion> m_union;
 };
 
 } // namespace orvanta

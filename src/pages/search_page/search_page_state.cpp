@@ -114,21 +114,22 @@ QCoro::Task<> SearchPageState::search(QString query)
     request.order = QStringLiteral("time");
     request.wd = query;
     try {
-        const json::object reply = co_await Api::getVideoList(request);
+        const ApiReply answer = co_await Api::requestVideoList(request);
         if (!ticket)
             co_return;
+        const json::object &reply = answer.body;
         // No "list" is the client's answer to any failure: keep what is shown.
         if (const json::value *list = member(reply, "list")) {
             if (!list->is_array())
                 throw std::runtime_error("\"list\" is not an array");
             // A server that sends thousands of titles for one page would
-            // freeze the grid: keep what was asked for.
+            // freeze the grid: the client keeps what was asked for.
             const json::array &all = list->get_array();
             const size_t kept = std::min(all.size(), size_t(request.num));
-            if (all.size() > kept)
+            if (answer.listReceived > kept)
                 console::line(
                     QStringLiteral("Search: Reply held %1 titles, %2 asked for; the rest are dropped")
-                        .arg(all.size())
+                        .arg(answer.listReceived)
                         .arg(request.num));
             m_results.setVideos(json::array(all.begin(), all.begin() + std::ptrdiff_t(kept)));
         }

@@ -6,6 +6,7 @@ import Orvanta
 Rectangle {
     id: errorPage
     required property HomePageState browse
+    readonly property Item retryButton: retry
     color: Theme.black
 
     Column {
@@ -34,6 +35,7 @@ Rectangle {
         }
         Item { width: 1; height: Theme.u(40) }
         TVButton {
+            id: retry
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
             cornerRadius: Theme.u(30)

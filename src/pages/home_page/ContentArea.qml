@@ -23,7 +23,10 @@ Item {
         visible: area.view === HomePageState.AboutView
     }
 
+    readonly property Item retryButton: errorPage.retryButton
+
     ConnectionErrorPage {
+        id: errorPage
         anchors.fill: parent
         browse: area.browse
         visible: area.view === HomePageState.ErrorView

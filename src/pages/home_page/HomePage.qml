@@ -18,6 +18,30 @@ Rectangle {
         onStartupFinished: UpdateUtil.checkUpdate(page)
     }
 
+    // The error screen stands in for content that may have held the focus
+    // (a card, a page button): the retry takes it then, so the keys still
+    // lead somewhere. Focus in the sidebar, or in a dialog, stays. A hidden
+    // item keeps the focus, so once the retry has gone the section's entry
+    // in the sidebar takes it, one Right from the content.
+    Connections {
+        target: homeState
+        function onViewChanged() {
+            if (homeState.view === HomePageState.ErrorView)
+                Qt.callLater(page.focusRetry)
+            else if (contentArea.retryButton.activeFocus)
+                Qt.callLater(sidebar.focusSelected)
+        }
+    }
+    function focusRetry() {
+        if (homeState.view !== HomePageState.ErrorView || Navigator.modal || Navigator.depth > 1)
+            return
+        for (let item = page.Window.activeFocusItem; item; item = item.parent) {
+            if (item === sidebar)
+                return
+        }
+        FocusNavigator.focusTile(contentArea.retryButton)
+    }
+
     ContentArea {
         id: contentArea
         x: sidebar.width

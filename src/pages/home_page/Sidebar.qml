@@ -59,6 +59,13 @@ Rectangle {
         }
     }
 
+    // Gives the focus to the entry of the section shown.
+    function focusSelected() {
+        const entry = entries.itemAtIndex(sidebar.browse.selectedIndex)
+        if (entry)
+            FocusNavigator.focusTile(entry.tileItem)
+    }
+
     ListView {
         id: entries
         objectName: "sidebarEntries"
@@ -78,6 +85,7 @@ Rectangle {
             required property string typeName
             required property string icon
             readonly property bool selected: index === sidebar.browse.selectedIndex
+            readonly property Item tileItem: tile
 
             width: ListView.view.width
             height: tile.height + Theme.u(10)

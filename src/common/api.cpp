@@ -195,15 +195,21 @@ QNetworkAccessManager &Api::network()
     return *manager;
 }
 
+// The tasks are made before they are awaited: GCC 12 mishandles
+// temporaries that live across a co_await in the same expression.
 QCoro::Task<json::object> Api::get(QString action, Query params)
 {
-    co_return (co_await request(std::move(action), std::move(params))).body;
+    QCoro::Task<ApiReply> pending = request(std::move(action), std::move(params));
+    ApiReply reply = co_await pending;
+    co_return std::move(reply.body);
 }
 
 QCoro::Task<ApiReply> Api::requestVideoList(VideoListQuery query)
 {
     const size_t asked = size_t(std::max(query.num, 0));
-    co_return co_await request(QStringLiteral("videolist"), videoListParams(query), asked);
+    QCoro::Task<ApiReply> pending = request(QStringLiteral("videolist"), videoListParams(query), asked);
+    ApiReply reply = co_await pending;
+    co_return reply;
 }
 
 QCoro::Task<ApiReply> Api::request(QString action, Query params, std::optional<size_t> listLimit)
@@ -367,7 +373,9 @@ Api::Decoded Api::decode(std::string_view body, std::optional<size_t> listLimit)
 
 QCoro::Task<json::object> Api::getVideoList(VideoListQuery query)
 {
-    co_return (co_await requestVideoList(std::move(query))).body;
+    QCoro::Task<ApiReply> pending = requestVideoList(std::move(query));
+    ApiReply reply = co_await pending;
+    co_return std::move(reply.body);
 }
 
 QCoro::Task<json::object> Api::getDetail(QString videoId)
@@ -375,7 +383,8 @@ QCoro::Task<json::object> Api::getDetail(QString videoId)
     Query params;
     params.append({QStringLiteral("ids"), videoId});
     // Only the first record is read.
-    json::object reply = (co_await request(QStringLiteral("detail"), std::move(params), 1)).body;
+    QCoro::Task<ApiReply> pending = request(QStringLiteral("detail"), std::move(params), 1);
+    json::object reply = std::move((co_await pending).body);
     json::value *list = reply.if_contains("list");
     if (!list || list->is_null())
         co_return json::object();

@@ -118,7 +118,8 @@ void CategoryPager::reportSurplus(size_t received, int asked)
 QCoro::Task<std::optional<CategoryPager::Page>> CategoryPager::fetch(VideoListQuery query)
 {
     const int asked = query.num;
-    const ApiReply reply = co_await Api::requestVideoList(std::move(query));
+    QCoro::Task<ApiReply> pending = Api::requestVideoList(std::move(query));
+    ApiReply reply = co_await pending;
     if (reply.failed)
         throw ApiRequestFailed("the catalogue did not answer");
     if (reply.listReceived > size_t(std::max(asked, 0)))
@@ -164,8 +165,9 @@ CategoryUnion::CategoryUnion(const QString &categoryId, const QStringList &ids, 
                           .arg(kMaxSubCategories));
         m_ids.resize(kMaxSubCategories);
     }
-    for (const QString &id : std::as_const(m_ids))
-        m_streams.push_back(Stream{id});
+    m_streams.resize(size_t(m_ids.size()));
+    for (qsizetype i = 0; i < m_ids.size(); ++i)
+        m_streams[size_t(i)].id = m_ids[i];
 }
 
 QCoro::Task<> CategoryUnion::read(Stream &stream)
@@ -173,7 +175,8 @@ QCoro::Task<> CategoryUnion::read(Stream &stream)
     VideoListQuery query = m_query;
     query.typeId = stream.id;
     query.page = stream.nextPage;
-    const std::optional<CategoryPager::Page> page = co_await CategoryPager::fetch(std::move(query));
+    QCoro::Task<std::optional<CategoryPager::Page>> pending = CategoryPager::fetch(std::move(query));
+    std::optional<CategoryPager::Page> page = co_await pending;
     // A page that has no list, or no titles, is the stream's end; a short
     // one is not (servers cap the page size).
     if (page)
@@ -254,11 +257,15 @@ int CategoryUnion::pageCount() const
     return int(std::min<qint64>((total + size - 1) / size, std::numeric_limits<int>::max()));
 }
 
-QCoro::Task<std::optional<CategoryPager::Page>> CategoryUnion::page(std::shared_ptr<CategoryUnion> self, int n)
+QCoro::Task<std::optional<CategoryPager::Page>> CategoryUnion::page(std::shared_ptr<CategoryUnion> self, int n,
+                                                                    std::function<bool()> wanted)
 {
+    const auto stillWanted = [&wanted] { return !wanted || wanted(); };
     const size_t size = size_t(std::max(self->m_query.num, 1));
-    const size_t wanted = size * size_t(std::max(n, 1));
-    while (!self->merge(wanted)) {
+    const size_t count = size * size_t(std::max(n, 1));
+    while (!self->merge(count)) {
+        if (!stillWanted())
+            co_return std::nullopt;
         std::vector<Stream *> due;
         for (Stream &stream : self->m_streams) {
             if (stream.head >= stream.titles.size() && !stream.ended)
@@ -268,7 +275,7 @@ QCoro::Task<std::optional<CategoryPager::Page>> CategoryUnion::page(std::shared_
         size_t next = 0;
         std::exception_ptr failure;
         const auto lane = [&]() -> QCoro::Task<> {
-            while (next < due.size()) {
+            while (next < due.size() && stillWanted()) {
                 Stream *stream = due[next++];
                 try {
                     co_await self->read(*stream);
@@ -286,13 +293,15 @@ QCoro::Task<std::optional<CategoryPager::Page>> CategoryUnion::page(std::shared_
         if (failure)
             std::rethrow_exception(failure);
     }
+    if (!stillWanted())
+        co_return std::nullopt;
     const bool answered = std::any_of(self->m_streams.begin(), self->m_streams.end(),
                                       [](const Stream &s) { return s.answered; });
     if (!answered)
         co_return std::nullopt;
     CategoryPager::Page result;
-    const size_t from = std::min(wanted - size, self->m_merged.size());
-    const size_t to = std::min(wanted, self->m_merged.size());
+    const size_t from = std::min(count - size, self->m_merged.size());
+    const size_t to = std::min(count, self->m_merged.size());
     result.videos = json::array(self->m_merged.begin() + std::ptrdiff_t(from),
                                 self->m_merged.begin() + std::ptrdiff_t(to));
     result.pageCount = self->pageCount();

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,6 @@ public:
         int pageCount = 1;
         // The titles the whole category holds, where the reply says.
         std::optional<qint64> total;
-        std::optional<qint64> lastKey; // of the title last taken
     };
 
     int page() const { return m_page; }
@@ -108,7 +108,10 @@ public:
     // ApiRequestFailed when a request failed; what was read stays, so asking
     // again picks up where it stopped. Hold the union in a shared pointer
     // while the task runs.
-    static QCoro::Task<std::optional<CategoryPager::Page>> page(std::shared_ptr<CategoryUnion> self, int n);
+    // wanted: asked before each request; once it says no, no further
+    // request is made and nothing comes back.
+    static QCoro::Task<std::optional<CategoryPager::Page>> page(std::shared_ptr<CategoryUnion> self, int n,
+                                                                std::function<bool()> wanted = {});
 
 private:
     struct Stream

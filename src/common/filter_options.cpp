@@ -76,8 +76,14 @@ QList<FilterRow> filterRowsFor(const json::array &categories, const QString &sec
     };
 
     QList<FilterChoice> types;
-    for (const Record *category : subCategoriesOf(categories, sectionId))
-        types.append({displayText(*category, "type_name"), textOf(*category, "type_id")});
+    for (const Record *category : subCategoriesOf(categories, sectionId)) {
+        // Asked without "t", such a chip would bring the whole catalogue.
+        bool ok = false;
+        const QString id = textOf(*category, "type_id");
+        if (id.trimmed().toLongLong(&ok) < 1 || !ok)
+            continue;
+        types.append({displayText(*category, "type_name"), id});
+    }
     if (!types.isEmpty())
         add(QStringLiteral("type"), QStringLiteral("类型"), types, selection.subType.value_or(QString()));
 

@@ -52,7 +52,9 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
     VideoListQuery featuredQuery;
     featuredQuery.level = 9;
     featuredQuery.num = 1;
-    json::object reply = bodyOf(co_await Api::requestVideoList(featuredQuery), featuredQuery.num);
+    QCoro::Task<ApiReply> next = Api::requestVideoList(featuredQuery);
+    ApiReply answer = co_await next;
+    json::object reply = bodyOf(std::move(answer), featuredQuery.num);
     if (!ticket)
         co_return std::nullopt;
     std::optional<json::object> pick;
@@ -64,10 +66,11 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
     QList<Row> rows;
     VideoListQuery hotQuery;
     hotQuery.num = kRowTitles;
-    QCoro::Task<ApiReply> next = Api::requestVideoList(hotQuery);
+    next = Api::requestVideoList(hotQuery);
     if (pick)
         featured(*std::exchange(pick, std::nullopt), Pick::Featured);
-    reply = bodyOf(co_await next, hotQuery.num);
+    answer = co_await next;
+    reply = bodyOf(std::move(answer), hotQuery.num);
     if (!ticket)
         co_return std::nullopt;
     if (const json::array *list = listOf(reply); list && !list->empty()) {
@@ -99,14 +102,22 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
         next = Api::requestVideoList(rowQueryFor(wanted.front().first));
     if (pick)
         featured(*pick, Pick::FirstHot);
+    // One category that cannot be read costs its row, not the section; the
+    // section fails only when every row failed too.
+    qsizetype failedRows = 0;
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         const json::object &entry = *wanted[i].second;
         const VideoListQuery rowQuery = rowQueryFor(wanted[i].first);
         if (i > 0)
             next = Api::requestVideoList(rowQuery);
-        reply = bodyOf(co_await next, rowQuery.num);
+        answer = co_await next;
         if (!ticket)
             co_return std::nullopt;
+        if (answer.failed) {
+            ++failedRows;
+            continue;
+        }
+        reply = bodyOf(std::move(answer), rowQuery.num);
         const QString heading = QStringLiteral("最新") + displayText(entry, "type_name");
         const json::array *list = listOf(reply);
         if (list && !list->empty()) {
@@ -120,12 +131,22 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
         if (united->isEmpty())
             continue;
         CategoryPager::reportUnion(*rowQuery.typeId, united->ids());
-        std::optional<CategoryPager::Page> newest = co_await CategoryUnion::page(united, 1);
+        QCoro::Task<std::optional<CategoryPager::Page>> reading =
+            CategoryUnion::page(united, 1, [ticket] { return bool(ticket); });
+        std::optional<CategoryPager::Page> newest;
+        try {
+            newest = co_await reading;
+        } catch (const ApiRequestFailed &) {
+            // A union that cannot be read costs its row too.
+            ++failedRows;
+        }
         if (!ticket)
             co_return std::nullopt;
         if (newest && !newest->videos.empty())
             addRow(rows, heading, newest->videos);
     }
+    if (failedRows > 0 && failedRows == wanted.size())
+        throw ApiRequestFailed("the catalogue did not answer");
     co_return rows;
 }
 

@@ -34,8 +34,9 @@ public:
     // heading replacing the earlier row's titles in its place; a row without
     // titles is left out. Nothing comes back once the ticket has gone stale
     // (and no further request is made). A reply whose "list" is neither
-    // absent nor a list throws std::runtime_error, and a failed request
-    // ApiRequestFailed.
+    // absent nor a list throws std::runtime_error. A failed request for the
+    // featured title or "正在热播" throws ApiRequestFailed; a failed category
+    // row is left out, unless every one failed.
     //
     // menu: the sidebar's entries; each of the first kMaxCategoryRows whose
     // "type_id" is an integer of at least 1 gets a row, headed with its

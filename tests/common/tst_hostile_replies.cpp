@@ -390,6 +390,11 @@ private slots:
         server->clearRequests();
         runTask(state.activateMenuEntryTask(1));
         QCOMPARE(state.videos()->count(), 25);
+        // No chip for a sub-category that could only be asked without "t".
+        for (const auto &row : state.filterRows()->rows()) {
+            for (const auto &choice : row.choices)
+                QVERIFY2(!QStringList({"坏", "零", "负"}).contains(choice.label), qPrintable(choice.label));
+        }
         // 60 titles in each sub-category read, 25 a page.
         QCOMPARE(state.pageText(), QStringLiteral("第 1 / %1 页").arg((read * 60 + 24) / 25));
         QVERIFY2(*most <= 4, qPrintable(QString::number(*most)));
@@ -428,6 +433,58 @@ private slots:
         state.previousPage();
         QTRY_COMPARE(state.isLoading(), false);
         QCOMPARE(shown(), expected(2));
+    }
+
+    // One category that cannot be read costs its home row, not the home
+    // section.
+    void oneHomeRowFails()
+    {
+        server->setReply("config", FixtureServer::json(fixture("config.json")));
+        server->setReply("list", FixtureServer::json(fixture("categories.json")));
+        server->setReply("videolist", FixtureServer::json(titles(3)));
+        server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
+            if (r.value("ac") != "videolist" || r.value("t") != "2")
+                return std::nullopt;
+            FixtureServer::Reply failing;
+            failing.status = 500;
+            return failing;
+        });
+        HomePageState state;
+        runTask(state.initDataTask());
+        QCOMPARE(state.view(), HomePageState::LayeredView);
+        QCOMPARE(state.homeRows()->headings(), (QStringList{"正在热播", "最新电影", "最新综艺", "最新动漫"}));
+    }
+
+    // Leaving a section that stands for its sub-categories stops its reading.
+    void leavingAUnionStopsIt()
+    {
+        server->setReply("config", FixtureServer::json(fixture("config.json")));
+        server->setReply("list", FixtureServer::json(parentWithChildren(60)));
+        server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {
+            if (r.value("ac") != "videolist")
+                return std::nullopt;
+            const int t = r.value("t").toInt();
+            if (t < 11)
+                return FixtureServer::json(R"({"pagecount":0,"list":[]})");
+            FixtureServer::Reply reply = FixtureServer::json(childPage(t, r.value("pg").toInt()));
+            reply.delayMs = 100;
+            return reply;
+        });
+        HomePageState state;
+        runTask(state.initDataTask());
+        state.activateMenuEntry(1);
+        const auto gridRequests = [this] {
+            size_t n = 0;
+            for (const auto &r : server->requests("videolist"))
+                n += r.value("num") == QLatin1String("25") ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY(gridRequests() > 4);
+        const size_t atLeave = gridRequests();
+        runTask(state.activateMenuEntryTask(0));
+        QTest::qWait(500);
+        // Those already out when it was left, at most.
+        QVERIFY2(gridRequests() <= atLeave + 4, qPrintable(QStringLiteral("%1 then %2").arg(atLeave).arg(gridRequests())));
     }
 
     // An id no 64-bit number holds goes back to the service as it came.

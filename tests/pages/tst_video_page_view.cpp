@@ -288,6 +288,43 @@ private slots:
         QTRY_COMPARE(bar->opacity(), 1.0);
     }
 
+    // One click on a button of the pointer's strip is one action: play or
+    // pause once, and mute or full screen without touching playback.
+    void pointerStripButtonsActOnce()
+    {
+        QVERIFY(openPlayer());
+        QQuickItem *strip = findItem(top(), QStringLiteral("pointerControls"));
+        QQuickItem *tile = findItem(top(), QStringLiteral("playerAreaTile"));
+        QVERIFY(strip && tile);
+        const QPoint over = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+        QTest::mouseMove(m_window, over - QPoint(10, 10));
+        QTest::mouseMove(m_window, over);
+        QTRY_COMPARE(strip->opacity(), 1.0);
+        // As a hand does it: onto the button (the strip stays while the
+        // pointer is over it), then a click.
+        const auto click = [this, strip](const char *name) {
+            QQuickItem *item = findItem(top(), QString::fromLatin1(name));
+            QVERIFY(item);
+            const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            QTest::mouseMove(m_window, at - QPoint(4, 0));
+            QTest::mouseMove(m_window, at);
+            QTRY_COMPARE(strip->opacity(), 1.0);
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+        };
+        const int before = toggleCount();
+        click("pointerPlayPause");
+        QTRY_COMPARE(toggleCount() - before, 1);
+        QTest::qWait(300); // a second toggle would come with the release's delivery
+        QCOMPARE(toggleCount() - before, 1);
+
+        click("pointerMute");
+        QTRY_COMPARE(m_engine->calls().count(QStringLiteral("muted true")), 1);
+        click("pointerFullScreen");
+        QTRY_VERIFY(top()->property("fullScreen").toBool());
+        QTest::qWait(300);
+        QCOMPARE(toggleCount() - before, 1);
+    }
+
     // The chips name the first source 主线路 and the rest by number.
     void sourceChips_data()
     {

@@ -29,15 +29,34 @@ Rectangle {
             if (homeState.view === HomePageState.ErrorView)
                 Qt.callLater(page.focusRetry)
             else if (contentArea.retryButton.activeFocus)
-                Qt.callLater(sidebar.focusSelected)
+                Qt.callLater(page.focusSectionAfterRetry)
+        }
+        function onLoadingChanged() {
+            Qt.callLater(page.forgetRetryOnSuccess)
         }
     }
+    // The entry the retry handed the focus to: should the retry fail again
+    // with the focus still there, the focus goes back to the retry.
+    property Item focusFromRetry: null
+    function forgetRetryOnSuccess() {
+        if (!homeState.isLoading && homeState.view !== HomePageState.ErrorView)
+            page.focusFromRetry = null
+    }
+    function focusSectionAfterRetry() {
+        sidebar.focusSelected()
+        page.focusFromRetry = page.Window.activeFocusItem
+    }
     function focusRetry() {
+        const handedOver = page.focusFromRetry
+        page.focusFromRetry = null
         if (homeState.view !== HomePageState.ErrorView || Navigator.modal || Navigator.depth > 1)
             return
-        for (let item = page.Window.activeFocusItem; item; item = item.parent) {
-            if (item === sidebar)
-                return
+        const focused = page.Window.activeFocusItem
+        if (!handedOver || focused !== handedOver) {
+            for (let item = focused; item; item = item.parent) {
+                if (item === sidebar)
+                    return
+            }
         }
         FocusNavigator.focusTile(contentArea.retryButton)
     }

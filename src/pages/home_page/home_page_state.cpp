@@ -309,9 +309,12 @@ QCoro::Task<> HomePageState::fetchContent()
                 m_union.reset();
             std::optional<CategoryPager::Page> page;
             if (m_union && categoryId && m_union->categoryId() == *categoryId) {
-                page = co_await CategoryUnion::page(m_union, query.page);
+                QCoro::Task<std::optional<CategoryPager::Page>> reading =
+                    CategoryUnion::page(m_union, query.page, [ticket] { return bool(ticket); });
+                page = co_await reading;
             } else {
-                page = co_await CategoryPager::fetch(query);
+                QCoro::Task<std::optional<CategoryPager::Page>> reading = CategoryPager::fetch(query);
+                page = co_await reading;
                 if (!ticket)
                     co_return;
                 const QStringList subCategories =
@@ -321,7 +324,10 @@ QCoro::Task<> HomePageState::fetchContent()
                     if (!united->isEmpty()) {
                         CategoryPager::reportUnion(*categoryId, united->ids());
                         m_union = united;
-                        if (std::optional<CategoryPager::Page> first = co_await CategoryUnion::page(united, 1))
+                        QCoro::Task<std::optional<CategoryPager::Page>> reading =
+                            CategoryUnion::page(united, 1, [ticket] { return bool(ticket); });
+                        std::optional<CategoryPager::Page> first = co_await reading;
+                        if (first)
                             page = std::move(first);
                     }
                 }

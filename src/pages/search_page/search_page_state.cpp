@@ -114,7 +114,8 @@ QCoro::Task<> SearchPageState::search(QString query)
     request.order = QStringLiteral("time");
     request.wd = query;
     try {
-        const ApiReply answer = co_await Api::requestVideoList(request);
+        QCoro::Task<ApiReply> pending = Api::requestVideoList(request);
+        const ApiReply answer = co_await pending;
         if (!ticket)
             co_return;
         const json::object &reply = answer.body;

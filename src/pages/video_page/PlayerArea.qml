@@ -40,6 +40,9 @@ Item {
         anchors.right: parent.right
         // Above the bar, so Down and Up move between the picture and its buttons.
         anchors.bottom: bar.visible ? bar.top : parent.bottom
+        // Nor under the pointer's strip while it shows: a click on its
+        // buttons is theirs alone.
+        anchors.bottomMargin: !bar.visible && pointerControls.shown ? pointerControls.stripHeight : 0
         focusScale: 1.0
         onActivated: {
             area.player.resetHideTimer()

@@ -144,6 +144,11 @@ Item {
         color: Theme.white
         opacity: buttonHover.hovered ? 1 : 0.85
         HoverHandler { id: buttonHover; cursorShape: Qt.PointingHandCursor }
-        TapHandler { onTapped: button.clicked() }
+        // Takes the press for itself: a passive tap would let the click go
+        // on to the picture below, which plays or pauses on release.
+        TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
+            onTapped: button.clicked()
+        }
     }
 }

@@ -512,6 +512,30 @@ private slots:
         QCOMPARE(entries->property("contentY").toReal(), scrolled);
     }
 
+    // The arrows pass over a page button with no page behind it.
+    void unavailablePageButtonIsSkipped()
+    {
+        start();
+        QVERIFY(drawn());
+        state->activateMenuEntry(1);
+        QTRY_VERIFY(visibleTexts().contains("第 1 / 3 页"));
+        QQuickItem *next = findItem(window->contentItem(), QStringLiteral("nextPage"));
+        QVERIFY(next && FocusNavigator::instance()->focusTile(next));
+        QVERIFY(test::waitUntilFocusStill(window));
+        press(Qt::Key_Left);
+        QVERIFY(test::waitUntilFocusStill(window));
+        QVERIFY(window->activeFocusItem() != findItem(window->contentItem(), QStringLiteral("previousPage")));
+        // On page 2 both have a page: Left reaches 上一页.
+        QVERIFY(FocusNavigator::instance()->focusTile(next));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(visibleTexts().contains("第 2 / 3 页"));
+        QVERIFY(drawn());
+        QVERIFY(FocusNavigator::instance()->focusTile(next));
+        press(Qt::Key_Left);
+        QVERIFY(test::waitUntilFocusStill(window));
+        QCOMPARE(window->activeFocusItem(), findItem(window->contentItem(), QStringLiteral("previousPage")));
+    }
+
     void pageButtonsWithoutPages()
     {
         server->setHandler([](const FixtureServer::Request &r) -> std::optional<FixtureServer::Reply> {

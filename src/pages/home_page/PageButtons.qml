@@ -10,6 +10,9 @@ Item {
 
     component PageButton: TVButton {
         property bool available
+        // The arrows skip a button with no page behind it; one that loses its
+        // page while focused keeps the focus until it moves on.
+        enabled: available || activeFocus
         color: available ? Theme.white10 : Theme.clear
         borderColor: available ? Theme.white30 : Theme.white10
         contentColor: available ? Theme.white : Theme.grey

@@ -42,6 +42,17 @@ std::string titleWithSources(const QStringList &names)
 
 const char *kConfig = "{\"code\":1,\"data\":{\"app_name\":\"测试站\"}}";
 
+// One source of count episodes.
+std::string longSeries(int count)
+{
+    QStringList episodes;
+    for (int i = 1; i <= count; ++i)
+        episodes << QStringLiteral("第%1集$http://v.test/0/%1.mp4").arg(i);
+    const QString record = QStringLiteral(R"({"vod_id":42,"vod_name":"长剧","vod_play_from":"m3u8","vod_play_url":"%1"})")
+                               .arg(episodes.join(QLatin1Char('#')));
+    return R"({"code":1,"list":[)" + record.toStdString() + "]}";
+}
+
 // An announcement far wider than the strip, so it scrolls.
 std::string configWithLongNotice()
 {
@@ -286,6 +297,29 @@ private slots:
         QVERIFY(!stripShown());
         QTRY_COMPARE(strip->opacity(), 0.0);
         QTRY_COMPARE(bar->opacity(), 1.0);
+    }
+
+    // The list opens on the episode playing and follows it to the next.
+    void episodeListShowsTheEpisodePlaying()
+    {
+        m_server.setReply("detail", FixtureServer::json(longSeries(60)));
+        QVERIFY(Navigator::instance()->openPlayer(QStringLiteral("42"), 0, 43));
+        QTRY_VERIFY_WITH_TIMEOUT(top() && top()->objectName() == QLatin1String("videoPage") && state() &&
+                                     state()->currentEpisodeIndex() == 43 && !state()->isLoading(),
+                                 10000);
+        QQuickItem *list = findItem(top(), QStringLiteral("playerEpisodeList"));
+        QVERIFY(list);
+        const auto inView = [this, list](int index) {
+            QQuickItem *row = findItem(top(), QStringLiteral("episodeRow%1").arg(index));
+            if (!row || !row->isVisible())
+                return false;
+            const QRectF box = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+            return box.top() >= 0 && box.bottom() <= list->height();
+        };
+        QTRY_VERIFY(inView(43));
+        state()->playEpisode(58);
+        QTRY_VERIFY(inView(58));
+        m_server.setReply("detail", FixtureServer::json(titleWithSources({QStringLiteral("a"), QStringLiteral("b")})));
     }
 
     // One click on a button of the pointer's strip is one action: play or

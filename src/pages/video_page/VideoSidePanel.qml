@@ -157,6 +157,21 @@ Rectangle {
         model: panel.player.episodes
         cacheBuffer: Theme.u(600)
         reuseItems: true
+
+        // The episode playing is in view when the list opens, and the list
+        // follows it from one episode to the next.
+        function showCurrent() {
+            const index = panel.player.currentEpisodeIndex
+            if (index >= 0 && index < count)
+                positionViewAtIndex(index, ListView.Contain)
+        }
+        onCountChanged: Qt.callLater(showCurrent)
+        onHeightChanged: if (!activeFocus) Qt.callLater(showCurrent)
+        Connections {
+            target: panel.player
+            function onSelectionChanged() { Qt.callLater(episodeList.showCurrent) }
+        }
+
         delegate: Item {
             id: row
             required property int index

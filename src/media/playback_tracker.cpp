@@ -189,11 +189,15 @@ void PlaybackTracker::logLine(const QString &prefix, LogLevel level, const QStri
     if (text.startsWith(QLatin1String("AVHWDeviceContext")))
         return;
     // ffmpeg's own lines name the HTTP status; mpv's errors say the rest.
-    if (prefix == QLatin1String("ffmpeg") && m_networkDetail.isEmpty())
+    const bool fromFfmpeg = prefix == QLatin1String("ffmpeg");
+    if (fromFfmpeg && m_networkDetail.isEmpty())
         m_networkDetail = text;
     else if (level == LogLevel::Error)
         m_errorDetail = text;
-    if (m_failure && level == LogLevel::Error)
+    // mpv's own error may come before ffmpeg's line with the status, which
+    // says more: without that line the failure waits out its moment.
+    if (m_failure && (level == LogLevel::Error || fromFfmpeg) && !m_networkDetail.isEmpty() &&
+        (level == LogLevel::Error || !m_errorDetail.isEmpty()))
         reportFailure();
 }
 

@@ -146,6 +146,10 @@ private slots:
             << QStringList{"open", "accepted", "start 1", "log ffmpeg warn HTTP error 404 Not Found", "end error 1",
                            "log cplayer error Failed to open http://x/a.mp4."}
             << QStringList{"failure failed: HTTP error 404 Not Found"};
+        QTest::newRow("the status line may come after mpv's error")
+            << QStringList{"open", "accepted", "start 1", "end error 1", "log cplayer error Failed to open http://x/a.mp4.",
+                           "log ffmpeg warn HTTP error 500 Internal Server Error"}
+            << QStringList{"failure failed: HTTP error 500 Internal Server Error"};
         QTest::newRow("an error end with no line is told after the wait")
             << QStringList{"open", "accepted", "start 1", "at 50", "end error 1", "at 500", "tick"}
             << QStringList{"failure failed"};

@@ -191,6 +191,20 @@ QCoro::Task<> CategoryUnion::read(Stream &stream)
         else
             stream.total = qint64(std::max(page->pageCount, 0)) * m_query.num;
     }
+    // A server that ignores the page asked for sends the same titles again:
+    // a page with nothing new ends the stream.
+    bool fresh = false;
+    for (const json::value &video : page->videos) {
+        const QString id = video.is_object() ? videoIdOf(video.get_object()) : QString();
+        if (id.isEmpty() || !stream.ids.contains(id))
+            fresh = true;
+        if (!id.isEmpty())
+            stream.ids.insert(id);
+    }
+    if (!fresh) {
+        stream.ended = true;
+        co_return;
+    }
     for (const json::value &video : page->videos)
         stream.titles.push_back(video);
     ++stream.nextPage;

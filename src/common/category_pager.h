@@ -124,6 +124,7 @@ private:
         bool answered = false;
         std::optional<qint64> total;
         std::optional<qint64> lastKey; // of the title last taken
+        QSet<QString> ids; // of the titles read, to notice a page read again
     };
 
     QCoro::Task<> read(Stream &stream);

@@ -323,12 +323,16 @@ private slots:
         runTask(state.activateMenuEntryTask(0));
         QCOMPARE(state.view(), HomePageState::ErrorView);
 
-        // Back: the retry asks for the home section, not the whole start-up.
-        Api::setBaseAddress(live);
-        server->clearRequests();
-        state.retry();
-        QTRY_COMPARE(state.isLoading(), false);
-        QCOMPARE(state.view(), HomePageState::LayeredView);
+        // The catalogue is back and the retry chosen.
+        const auto recover = [&] {
+            Api::setBaseAddress(live);
+            server->clearRequests();
+            state.retry();
+            QTRY_COMPARE(state.isLoading(), false);
+            QCOMPARE(state.view(), HomePageState::LayeredView);
+        };
+        // It asks for the home section, not the whole start-up.
+        recover();
         QVERIFY(state.homeRows()->rowCount() > 0);
         QCOMPARE(server->requests("list").size(), size_t(0));
 
@@ -338,11 +342,7 @@ private slots:
         state.nextPage();
         QTRY_COMPARE_WITH_TIMEOUT(state.isLoading(), false, 15000);
         QCOMPARE(state.view(), HomePageState::ErrorView);
-        Api::setBaseAddress(live);
-        server->clearRequests();
-        state.retry();
-        QTRY_COMPARE(state.isLoading(), false);
-        QCOMPARE(state.view(), HomePageState::LayeredView);
+        recover();
         QCOMPARE(server->requests("videolist").back().value("pg"), QStringLiteral("2"));
         QCOMPARE(state.pageText(), QStringLiteral("第 2 / 2 页"));
         QCOMPARE(state.videos()->count(), 3);

@@ -960,6 +960,21 @@ private slots:
         QCOMPARE(state->videos()->count(), 12);
     }
 
+    // A sub-category that ignores the page asked for, and claims a thousand:
+    // its stream ends at the first page with nothing new.
+    void unionOfAServerIgnoringPages()
+    {
+        server->setHandler([](const FixtureServer::Request &) -> std::optional<FixtureServer::Reply> {
+            return FixtureServer::json(R"({"pagecount":1000,"list":[{"vod_id":1},{"vod_id":2}]})");
+        });
+        auto united = std::make_shared<CategoryUnion>("1", QStringList{"6"}, VideoListQuery{});
+        const std::optional<CategoryPager::Page> page = runTask(CategoryUnion::page(united, 1));
+        QVERIFY(page);
+        QCOMPARE(page->videos.size(), size_t(2));
+        QCOMPARE(page->pageCount, 1);
+        QCOMPARE(server->requests("videolist").size(), size_t(2));
+    }
+
     // The union's order and repeats: two sub-categories of one page each.
     void unionOrder_data()
     {

@@ -145,18 +145,15 @@ CategoryUnion::CategoryUnion(const QString &categoryId, const QStringList &ids, 
     : m_categoryId(categoryId), m_query(std::move(query)), m_byHits(m_query.order == QLatin1String("hits"))
 {
     for (const QString &id : ids) {
-        bool ok = false;
-        const qint64 number = id.trimmed().toLongLong(&ok);
-        if (!ok || number < 1) {
-            // Asked without "t", it would bring the whole catalogue's newest.
+        const std::optional<QString> text = positiveCategoryId(id);
+        if (!text) {
             console::line(QStringLiteral("Home Page: Sub-category id \"%1\" of category %2 is not a positive "
                                          "integer; skipped")
                               .arg(id, categoryId));
             continue;
         }
-        const QString text = QString::number(number);
-        if (!m_ids.contains(text))
-            m_ids.append(text);
+        if (!m_ids.contains(*text))
+            m_ids.append(*text);
     }
     if (m_ids.size() > kMaxSubCategories) {
         console::line(QStringLiteral("Home Page: Category %1 has %2 sub-categories, the first %3 are shown")

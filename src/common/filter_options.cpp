@@ -77,10 +77,8 @@ QList<FilterRow> filterRowsFor(const json::array &categories, const QString &sec
 
     QList<FilterChoice> types;
     for (const Record *category : subCategoriesOf(categories, sectionId)) {
-        // Asked without "t", such a chip would bring the whole catalogue.
-        bool ok = false;
         const QString id = textOf(*category, "type_id");
-        if (id.trimmed().toLongLong(&ok) < 1 || !ok)
+        if (!positiveCategoryId(id))
             continue;
         types.append({displayText(*category, "type_name"), id});
     }

@@ -47,6 +47,15 @@ QString actorLine(const QString &actors)
     return text.replace(QLatin1Char(','), QStringLiteral(" / "));
 }
 
+std::optional<QString> positiveCategoryId(const QString &typeId)
+{
+    bool ok = false;
+    const qint64 number = typeId.trimmed().toLongLong(&ok);
+    if (!ok || number < 1)
+        return std::nullopt;
+    return QString::number(number);
+}
+
 QList<const Record *> subCategoriesOf(const json::array &categories, const QString &parentId)
 {
     QList<const Record *> found;

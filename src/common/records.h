@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace orvanta {
 
 struct Episode
@@ -42,6 +44,11 @@ QString actorLine(const QString &actors);
 // record of categories that names it as "type_pid", except one naming
 // itself, in the service's order.
 QList<const Record *> subCategoriesOf(const json::array &categories, const QString &parentId);
+
+// A "type_id" as the service is asked for it ("t"): the decimal text of a
+// positive integer, or nothing for any other text (asked without "t", it
+// would bring the whole catalogue).
+std::optional<QString> positiveCategoryId(const QString &typeId);
 
 Episode parseEpisode(QStringView piece);
 QList<Episode> parseEpisodes(const QString &playList);

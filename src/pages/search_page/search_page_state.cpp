@@ -124,15 +124,13 @@ QCoro::Task<> SearchPageState::search(QString query)
             if (!list->is_array())
                 throw std::runtime_error("\"list\" is not an array");
             // A server that sends thousands of titles for one page would
-            // freeze the grid: the client keeps what was asked for.
-            const json::array &all = list->get_array();
-            const size_t kept = std::min(all.size(), size_t(request.num));
-            if (answer.listReceived > kept)
+            // freeze the grid: the client has kept what was asked for.
+            if (answer.listReceived > size_t(request.num))
                 console::line(
                     QStringLiteral("Search: Reply held %1 titles, %2 asked for; the rest are dropped")
                         .arg(answer.listReceived)
                         .arg(request.num));
-            m_results.setVideos(json::array(all.begin(), all.begin() + std::ptrdiff_t(kept)));
+            m_results.setVideos(list->get_array());
         }
     } catch (const std::exception &error) {
         if (ticket)

@@ -161,6 +161,9 @@ private slots:
                                  "片100", "立即播放", "详情介绍", "正在热播", "最新电影"})
             QVERIFY2(home.contains(QString::fromUtf8(text)), text);
 
+        // The update check asks for the configuration again once the rows
+        // are in; that request must not land among the ones counted below.
+        QTRY_COMPARE(server->requests("config").size(), size_t(2));
         server->clearRequests();
         press(Qt::Key_Down); // the first tile: 首页
         press(Qt::Key_Down); // 电影

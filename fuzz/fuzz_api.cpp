@@ -13,6 +13,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace orvanta;
@@ -80,10 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     takeLines();
 
     // What the client promises for this reply.
-    const QByteArray bodyBytes = QByteArray::fromStdString(body);
     boost::system::error_code error;
     json::value decoded;
-    const bool decodes = status == 200 && !bodyBytes.trimmed().isEmpty();
+    // Only JSON's own whitespace makes a body empty; a form feed is no JSON.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const bool decodes = status == 200 && !std::all_of(body.begin(), body.end(), blank);
     if (decodes)
         decoded = parseJson(body, error);
     const json::object reply = decodes && !error && decoded.is_object() ? decoded.get_object() : json::object();

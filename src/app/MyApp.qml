@@ -90,8 +90,11 @@ ApplicationWindow {
         }
     }
 
+    // Under everything: the back button reaches it past the tiles, which
+    // take the left button only, and it hides no tile's cursor.
     MouseArea {
         anchors.fill: parent
+        z: -1
         acceptedButtons: Qt.BackButton
         onClicked: Navigator.back()
     }

@@ -40,6 +40,8 @@ QtObject {
     readonly property color white20: "#33FFFFFF"
     readonly property color white30: "#4DFFFFFF"
     readonly property color grey20: "#339E9E9E"
+    // Over a tile under the pointer.
+    readonly property color hoverWash: "#29FFFFFF"
 
     // Translucent black for shades and shadows, by opacity.
     readonly property color black60: "#99000000"

@@ -8,7 +8,7 @@ TVButton {
     property bool selected: false
 
     color: selected ? Theme.primary : Theme.grey20
-    contentColor: selected ? Theme.white : Theme.bodyText
+    contentColor: selected || isFocused || hovered ? Theme.white : Theme.bodyText
     radius: height / 2
     paddingH: Theme.u(12)
     paddingV: Theme.u(6)

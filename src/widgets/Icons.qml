@@ -26,7 +26,11 @@ QtObject {
         "volumeUp": "\ue050",
         "volumeOff": "\ue04f",
         "fullscreen": "\ue5d0",
-        "fullscreenExit": "\ue5d1"
+        "fullscreenExit": "\ue5d1",
+        "moreAbove": "\ue5ce",
+        "moreBelow": "\ue5cf",
+        "moreLeft": "\ue5cb",
+        "moreRight": "\ue5cc"
     })
 
     function glyph(name) {

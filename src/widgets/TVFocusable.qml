@@ -3,7 +3,8 @@ import Qt5Compat.GraphicalEffects
 import Orvanta
 
 // The one interactive element: content that grows, gets a white frame and a
-// soft glow while focused, and runs onActivate on Enter, Select or a click.
+// soft glow while focused, a light wash under the pointer, and runs
+// onActivate on Enter, Select or a click.
 TVFocusableState {
     id: tile
 
@@ -52,6 +53,20 @@ TVFocusableState {
         id: holder
         anchors.fill: parent
         clip: true
+    }
+
+    // The pointer's light wash: what a click would act on, never taken for
+    // the focus ring.
+    Rectangle {
+        objectName: "hoverWash"
+        anchors.fill: parent
+        radius: tile.cornerRadius
+        color: Theme.hoverWash
+        opacity: tile.hovered && !tile.isFocused ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
+        }
     }
 
     Rectangle {

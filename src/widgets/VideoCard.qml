@@ -88,7 +88,9 @@ TVFocusable {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Theme.dimText
+                // Lighter while focused or pointed at: the glow and the wash lighten
+                // what is behind it.
+                color: card.isFocused || card.hovered ? Theme.lightGrey : Theme.dimText
                 font.pixelSize: Theme.text(card.isLarge ? 12 : 10)
             }
         }

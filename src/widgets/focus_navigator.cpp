@@ -71,6 +71,8 @@ void scrollFlickable(QQuickItem *flickable, QQuickItem *item, bool animated)
     const QRectF place(item->x(), item->y(), item->width(), item->height());
     const QRectF r = parent ? content->mapRectFromItem(parent, place)
                             : content->mapRectFromItem(item, item->boundingRect());
+    // A list whose edges fade (ScrollSign) asks for more room there.
+    const qreal room = std::max(kScrollMargin, flickable->property("edgeRoom").toReal());
     const auto adjust = [&](const char *property, qreal start, qreal end, qreal viewSize, qreal origin,
                             qreal contentSize, qreal before, qreal after) {
         const QByteArray name(property);
@@ -78,10 +80,10 @@ void scrollFlickable(QQuickItem *flickable, QQuickItem *item, bool animated)
         // A scroll under way counts as done: the next one starts from its end.
         const qreal current = running ? running->endValue().toReal() : flickable->property(property).toReal();
         qreal target = current;
-        if (start - kScrollMargin < current)
-            target = start - kScrollMargin;
-        else if (end + kScrollMargin > current + viewSize)
-            target = end + kScrollMargin - viewSize;
+        if (start - room < current)
+            target = start - room;
+        else if (end + room > current + viewSize)
+            target = end + room - viewSize;
         // The list's own margins are part of its range: the last card shows
         // with the space the layout gives after it.
         const qreal low = origin - before;
@@ -335,8 +337,85 @@ FocusRegion *FocusNavigator::regionOf(QQuickItem *tile, QQuickItem *scope)
     return nullptr;
 }
 
+FocusNavigator::FocusNavigator(QObject *parent) : QObject(parent)
+{
+    // Long enough for a window manager's stream of sizes to end and the
+    // lists to lay out at the last one.
+    m_resizeSettle.setSingleShot(true);
+    m_resizeSettle.setInterval(120);
+    connect(&m_resizeSettle, &QTimer::timeout, this, &FocusNavigator::settleAfterResize);
+}
+
+void FocusNavigator::watchResizes(QQuickWindow *window)
+{
+    if (!window || window == m_resizeWatched)
+        return;
+    if (m_resizeWatched) {
+        disconnect(m_resizeWatched, &QWindow::widthChanged, this, nullptr);
+        disconnect(m_resizeWatched, &QWindow::heightChanged, this, nullptr);
+    }
+    m_resizeWatched = window;
+    connect(window, &QWindow::widthChanged, this, &FocusNavigator::windowResizing);
+    connect(window, &QWindow::heightChanged, this, &FocusNavigator::windowResizing);
+}
+
+void FocusNavigator::windowResizing()
+{
+    if (!m_resizing && m_resizeWatched) {
+        // The focus as it was before the first size of the stream: the
+        // layout may not have moved yet.
+        m_resizing = true;
+        QQuickItem *focused = m_resizeWatched->activeFocusItem();
+        if (qobject_cast<TVFocusableState *>(focused)) {
+            m_resizeTile = focused;
+            m_resizeRegion = regionOf(focused);
+            m_resizeRect = sceneRect(focused);
+        } else {
+            m_resizeTile = nullptr;
+            m_resizeRegion = nullptr;
+        }
+    }
+    m_resizeSettle.start();
+}
+
+void FocusNavigator::settleAfterResize()
+{
+    m_resizing = false;
+    QQuickWindow *window = m_resizeWatched;
+    if (!window)
+        return;
+    QQuickItem *focused = window->activeFocusItem();
+    if (qobject_cast<TVFocusableState *>(focused)) {
+        ensureVisible(focused, false);
+        return;
+    }
+    // Focus elsewhere on purpose (a text field, nothing at all) is left be.
+    if (!m_resizeTile && !m_resizeRegion)
+        return;
+    QQuickItem *back = m_resizeTile;
+    if ((!back || !back->isVisible() || !back->isEnabled()) && m_resizeRegion) {
+        // Its list built it anew: the region's tile nearest its old place.
+        auto *regionItem = qobject_cast<QQuickItem *>(m_resizeRegion->parent());
+        qreal best = std::numeric_limits<qreal>::max();
+        back = nullptr;
+        for (TVFocusableState *tile : tiles(regionItem)) {
+            const QPointF d = sceneRect(tile).center() - m_resizeRect.center();
+            const qreal distance = d.x() * d.x() + d.y() * d.y();
+            if (distance < best) {
+                best = distance;
+                back = tile;
+            }
+        }
+    }
+    m_resizeTile = nullptr;
+    m_resizeRegion = nullptr;
+    if (back)
+        focusTile(back, false);
+}
+
 void FocusNavigator::noteFocused(QQuickItem *tile)
 {
+    watchResizes(tile->window());
     FocusRegion *region = regionOf(tile);
     if (region) {
         region->setLastTile(tile);

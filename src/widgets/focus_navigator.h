@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
@@ -124,13 +125,27 @@ public:
     static int pick(const QRectF &current, const QList<QRectF> &candidates, Direction direction);
 
 private:
-    explicit FocusNavigator(QObject *parent = nullptr) : QObject(parent) {}
+    explicit FocusNavigator(QObject *parent = nullptr);
     QQuickItem *searchScope(QQuickItem *scope) const;
     void watchFrames(QQuickWindow *window);
+    // After the window's size has settled, the tile that had the focus is
+    // scrolled fully into view again; should the new layout have taken the
+    // focus from it, it (or the tile of its region nearest its place) gets
+    // it back.
+    void watchResizes(QQuickWindow *window);
+    void windowResizing();
+    void settleAfterResize();
 
     QPointer<QQuickItem> m_trap;
     QPointer<FocusRegion> m_focusedRegion;
     QPointer<QQuickWindow> m_watched;
+    QPointer<QQuickWindow> m_resizeWatched;
+    QTimer m_resizeSettle;
+    // The focused tile when the resize began, its region and its place.
+    QPointer<QQuickItem> m_resizeTile;
+    QPointer<FocusRegion> m_resizeRegion;
+    QRectF m_resizeRect;
+    bool m_resizing = false;
     // Whether a frame was drawn since the last move, and how long ago that
     // move was: a held key's repeats beyond one a frame are dropped.
     std::shared_ptr<std::atomic_bool> m_frameDrawn = std::make_shared<std::atomic_bool>(true);

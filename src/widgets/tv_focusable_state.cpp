@@ -2,6 +2,7 @@
 
 #include "focus_navigator.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -14,6 +15,18 @@ TVFocusableState::TVFocusableState(QQuickItem *parent) : QQuickItem(parent)
     setFlag(ItemIsFocusScope, false);
     setAcceptedMouseButtons(Qt::LeftButton);
     setActiveFocusOnTab(false);
+    // Whatever can be clicked says so under the pointer.
+    setAcceptHoverEvents(true);
+}
+
+void TVFocusableState::componentComplete()
+{
+    QQuickItem::componentComplete();
+    // Set once the tile is in its tree, so its ancestors know to look for it.
+#if QT_CONFIG(cursor)
+    if (isEnabled())
+        setCursor(QCursor(Qt::PointingHandCursor));
+#endif
 }
 
 void TVFocusableState::setFocusScale(qreal scale)
@@ -68,6 +81,38 @@ void TVFocusableState::mouseUngrabEvent()
     m_pressed = false; // a list that starts flicking takes the press away
 }
 
+void TVFocusableState::hoverEnterEvent(QHoverEvent *event)
+{
+    // Qt brings hover to a disabled item too: it is no button then.
+    setHovered(isEnabled());
+    event->accept();
+}
+
+void TVFocusableState::hoverLeaveEvent(QHoverEvent *event)
+{
+    setHovered(false);
+    event->accept();
+}
+
+void TVFocusableState::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    // A disabled or hidden tile gets no leave event: it is no longer hovered,
+    // and a disabled one is not pointed at as clickable.
+    if (change == ItemEnabledHasChanged || change == ItemVisibleHasChanged) {
+        if (!isEnabled() || !isVisible())
+            setHovered(false);
+#if QT_CONFIG(cursor)
+        if (change == ItemEnabledHasChanged) {
+            if (isEnabled())
+                setCursor(QCursor(Qt::PointingHandCursor));
+            else
+                unsetCursor();
+        }
+#endif
+    }
+}
+
 void TVFocusableState::focusInEvent(QFocusEvent *event)
 {
     QQuickItem::focusInEvent(event);
@@ -87,6 +132,14 @@ void TVFocusableState::setFocused(bool focused)
         return;
     m_isFocused = focused;
     emit isFocusedChanged();
+}
+
+void TVFocusableState::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    emit hoveredChanged();
 }
 
 void TVFocusableState::handleTap()

@@ -7,12 +7,16 @@
 #include "widgets/focus_navigator.h"
 #include "widgets/tv_focusable_state.h"
 
+#include <QCursor>
 #include <QPropertyAnimation>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 using namespace orvanta;
 using orvanta::test::fixture;
@@ -134,6 +138,51 @@ class TestHomePageView : public QObject
         QGuiApplication::sendEvent(window, &event);
     }
 
+    // The window sizes a viewer tries: 16:9 small to large, and square.
+    static void sizeRows()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("960x540") << QSize(960, 540);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1000x1000") << QSize(1000, 1000);
+    }
+    bool resizeTo(QSize size)
+    {
+        window->resize(size);
+        return QTest::qWaitFor([&] { return window->size() == size; }, 5000) && test::waitForFrame(window);
+    }
+    bool wholeInWindow(QQuickItem *item)
+    {
+        const QRectF place = FocusNavigator::sceneRect(item);
+        return place.top() >= -0.5 && place.left() >= -0.5 && place.bottom() <= window->height() + 0.5
+               && place.right() <= window->width() + 0.5;
+    }
+    // The tiles of a horizontal list, left to right.
+    static QList<QQuickItem *> tilesOf(QQuickItem *list)
+    {
+        QList<QQuickItem *> found;
+        for (TVFocusableState *tile : FocusNavigator::tiles(list))
+            found << tile;
+        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+            return FocusNavigator::sceneRect(a).left() < FocusNavigator::sceneRect(b).left();
+        });
+        return found;
+    }
+    void wheel(QQuickItem *over, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF at = over->mapToScene(QPointF(over->width() / 2, over->height() / 2));
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QGuiApplication::sendEvent(window, &event);
+    }
+    void pointAt(QQuickItem *item)
+    {
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseMove(window, at - QPoint(3, 3));
+        QTest::mouseMove(window, at);
+    }
+
 private slots:
     void init()
     {
@@ -248,13 +297,12 @@ private slots:
         QVERIFY(grid->property("contentY").toReal() > 0);
         QTRY_VERIFY(visibleTexts().contains("片1024"));
 
-        // The next page replaces the cards where they are.
+        // The next page starts at its top: filters and first cards in view.
         QTRY_VERIFY(grid->findChildren<QPropertyAnimation *>().isEmpty());
-        const qreal scrolled = grid->property("contentY").toReal();
         state->nextPage();
         QVERIFY(drawn());
         QTRY_VERIFY(visibleTexts().contains("第 2 / 9 页"));
-        QCOMPARE(grid->property("contentY").toReal(), scrolled);
+        QTRY_COMPARE(grid->property("contentY").toReal(), grid->property("originY").toReal());
     }
 
     // Thousands of sections: the sidebar builds the entries in view, and the
@@ -533,6 +581,10 @@ private slots:
         press(Qt::Key_Return);
         QTRY_VERIFY(visibleTexts().contains("第 2 / 3 页"));
         QVERIFY(drawn());
+        // The new page shows from its top; the focus stays for the next page.
+        QQuickItem *grid = findItem(window->contentItem(), QStringLiteral("categoryGrid"));
+        QTRY_COMPARE(grid->property("contentY").toReal(), grid->property("originY").toReal());
+        QCOMPARE(window->activeFocusItem(), next);
         QVERIFY(FocusNavigator::instance()->focusTile(next));
         press(Qt::Key_Left);
         QVERIFY(test::waitUntilFocusStill(window));
@@ -557,6 +609,179 @@ private slots:
         }
         QTest::qWait(100);
         QCOMPARE(server->requestCount(), size_t(0));
+    }
+
+    // After a resize the focused tile is scrolled fully into view again and
+    // keeps the focus: a card of the last home row, a card of the grid.
+    void focusedTileInViewAfterResize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("inGrid");
+        const QList<QSize> sizes{{960, 540}, {1000, 1000}, {1920, 1080}};
+        for (const QSize size : sizes) {
+            const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QTest::newRow(name + " home row") << size << false;
+            QTest::newRow(name + " grid") << size << true;
+        }
+    }
+    void focusedTileInViewAfterResize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, inGrid);
+        start();
+        QVERIFY(drawn());
+        QQuickItem *tile = nullptr;
+        if (inGrid) {
+            state->activateMenuEntry(1);
+            QVERIFY(drawn());
+            QTRY_VERIFY((tile = tileNamed(QStringLiteral("片104"))));
+        } else {
+            QList<QQuickItem *> rows;
+            for (QQuickItem *item : itemsNamed(window->contentItem(), QStringLiteral("homeRow_最新动漫")))
+                rows << item;
+            QCOMPARE(rows.size(), 1);
+            QTRY_VERIFY(tilesOf(rows.first()).size() >= 4);
+            tile = tilesOf(rows.first()).at(3);
+        }
+        QVERIFY(FocusNavigator::instance()->focusTile(tile, false));
+        QTRY_VERIFY(scrollsDone());
+        QVERIFY(wholeInWindow(tile));
+        QVERIFY(resizeTo(size));
+        QTRY_VERIFY(wholeInWindow(tile));
+        QCOMPARE(window->activeFocusItem(), tile);
+        QVERIFY(tile->property("isFocused").toBool());
+    }
+
+    // Every sidebar entry, 关于 last, fits under the logo at each size.
+    void sidebarEntriesFit_data() { sizeRows(); }
+    void sidebarEntriesFit()
+    {
+        QFETCH(QSize, size);
+        start();
+        QVERIFY(resizeTo(size));
+        QVERIFY(drawn());
+        const int count = state->menu()->rowCount();
+        QCOMPARE(count, 8);
+        for (int i = 0; i < count; ++i) {
+            QQuickItem *entry = findItem(window->contentItem(), QStringLiteral("sidebarEntry_%1").arg(i));
+            QVERIFY(entry);
+            QTRY_VERIFY2(wholeInWindow(entry), qPrintable(QStringLiteral("%1: %2 in %3").arg(i).arg(
+                                                   FocusNavigator::sceneRect(entry).bottom()).arg(window->height())));
+        }
+        QVERIFY(!findItem(window->contentItem(), QStringLiteral("sidebarMoreBelow"))->isVisible());
+    }
+
+    // More sections than fit: the sidebar says it scrolls, at both ends.
+    void sidebarShowsItScrolls()
+    {
+        server->setReply("list", FixtureServer::json(sections(12)));
+        start();
+        QVERIFY(drawn());
+        QQuickItem *above = findItem(window->contentItem(), QStringLiteral("sidebarMoreAbove"));
+        QQuickItem *below = findItem(window->contentItem(), QStringLiteral("sidebarMoreBelow"));
+        QTRY_VERIFY(below->isVisible() && !above->isVisible());
+        QQuickItem *last = findItem(window->contentItem(), QStringLiteral("sidebarEntry_15"));
+        QVERIFY(last && FocusNavigator::instance()->focusTile(last, false));
+        QTRY_VERIFY(above->isVisible() && !below->isVisible());
+        QVERIFY(wholeInWindow(last));
+    }
+
+    // The chips of a filter row never cover its label and all stay in view:
+    // at a narrow size they wrap.
+    void filterChipsClearOfTheirLabel_data() { sizeRows(); }
+    void filterChipsClearOfTheirLabel()
+    {
+        QFETCH(QSize, size);
+        start();
+        QVERIFY(resizeTo(size));
+        QVERIFY(drawn());
+        state->activateMenuEntry(1);
+        QVERIFY(drawn());
+        const QList<QQuickItem *> labels = itemsNamed(window->contentItem(), QStringLiteral("filterLabel_type"))
+                                           + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_year"))
+                                           + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_area"))
+                                           + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_order"));
+        QCOMPARE(labels.size(), 4);
+        int chips = 0;
+        for (QQuickItem *label : labels) {
+            const QString key = label->objectName().mid(int(qstrlen("filterLabel_")));
+            const QRectF labelPlace = FocusNavigator::sceneRect(label);
+            QList<QRectF> places;
+            for (TVFocusableState *chip : FocusNavigator::tiles(window->contentItem())) {
+                if (!chip->objectName().startsWith(QStringLiteral("filter_") + key + u'_'))
+                    continue;
+                const QRectF place = FocusNavigator::sceneRect(chip);
+                QVERIFY2(place.left() >= labelPlace.right() && wholeInWindow(chip), qPrintable(chip->objectName()));
+                for (const QRectF &other : std::as_const(places))
+                    QVERIFY2(!other.intersects(place), qPrintable(chip->objectName()));
+                places << place;
+            }
+            QVERIFY2(!places.isEmpty(), qPrintable(key));
+            chips += int(places.size());
+        }
+        QVERIFY(chips > 12);
+    }
+
+    // The plain wheel over a home row scrolls the page; sideways, with
+    // Shift, or by the arrow the pointer brings, it scrolls the row.
+    void wheelAndArrowsScrollHomeRows()
+    {
+        start();
+        QVERIFY(drawn());
+        QQuickItem *row = findItem(window->contentItem(), QStringLiteral("homeRow_正在热播"));
+        QQuickItem *page = findItem(window->contentItem(), QStringLiteral("contentScroller"));
+        QVERIFY(row && page);
+        QTRY_VERIFY(test::shown(row) && tilesOf(row).size() >= 4);
+        const auto rowAt = [row] { return row->property("contentX").toReal(); };
+        const auto pageAt = [page] { return page->property("contentY").toReal(); };
+        const qreal rowStart = rowAt();
+
+        wheel(row, QPoint(0, -120));
+        QTRY_VERIFY(pageAt() > 0);
+        QCOMPARE(rowAt(), rowStart);
+        wheel(row, QPoint(0, -120), Qt::ShiftModifier);
+        QTRY_VERIFY(rowAt() > rowStart);
+        const qreal shifted = rowAt();
+        wheel(row, QPoint(-120, 0));
+        QTRY_VERIFY(rowAt() > shifted);
+
+        QQuickItem *on = findItem(window->contentItem(), QStringLiteral("homeRowOn_正在热播"));
+        QVERIFY(on);
+        pointAt(row);
+        QTRY_VERIFY(on->isVisible());
+        const qreal before = rowAt();
+        pointAt(on);
+        QTest::mouseClick(window, Qt::LeftButton, {}, on->mapToScene(QPointF(on->width() / 2, on->height() / 2)).toPoint());
+        QTRY_VERIFY(rowAt() > before);
+        QVERIFY(!window->activeFocusItem() || !qobject_cast<TVFocusableState *>(window->activeFocusItem()));
+    }
+
+    // Under the pointer whatever can be clicked shows a light wash and the
+    // pointing hand; a page button with no page does not.
+    void hoverShowsWhatCanBeClicked()
+    {
+        start();
+        QVERIFY(drawn());
+        state->activateMenuEntry(1);
+        QVERIFY(drawn());
+        QTRY_VERIFY(tileNamed(QStringLiteral("片100")));
+        const QList<QQuickItem *> clickable{
+            tileNamed(QStringLiteral("片100")), findItem(window->contentItem(), QStringLiteral("sidebarEntry_2")),
+            findItem(window->contentItem(), QStringLiteral("filter_year_今年")),
+            findItem(window->contentItem(), QStringLiteral("nextPage"))};
+        for (QQuickItem *item : clickable) {
+            QVERIFY(item);
+            FocusNavigator::instance()->ensureVisible(item, false);
+            QVERIFY(test::waitForFrame(window));
+            pointAt(item);
+            QTRY_VERIFY2(item->property("hovered").toBool(), qPrintable(item->objectName()));
+            QTRY_COMPARE(window->cursor().shape(), Qt::PointingHandCursor);
+            QTRY_VERIFY(test::shown(findItem(item, QStringLiteral("hoverWash"))));
+        }
+        QQuickItem *previous = findItem(window->contentItem(), QStringLiteral("previousPage"));
+        pointAt(previous);
+        QTRY_COMPARE(window->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!previous->property("hovered").toBool());
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -388,6 +389,39 @@ private slots:
         // Nothing is focused when the screen opens.
         QQuickItem *focused = m_window->activeFocusItem();
         QVERIFY(!focused || !focused->inherits("orvanta::TVFocusableState"));
+    }
+
+    // Sources that do not fit fade out at the cut edge, and the wheel and
+    // the keys bring the rest; the focused chip stays clear of the fade.
+    void sourceChipsScroll()
+    {
+        m_server.setReply("detail", FixtureServer::json(titleWithSources({"a", "b", "c", "d", "e", "f", "g", "h"})));
+        QVERIFY(openPlayer());
+        QQuickItem *chips = findItem(top(), QStringLiteral("playerSourceChips"));
+        QQuickItem *on = findItem(top(), QStringLiteral("playerSourcesOn"));
+        QVERIFY(chips && on);
+        QTRY_VERIFY(on->isVisible());
+        const auto at = [chips] { return chips->property("contentX").toReal(); };
+        const qreal start = at();
+        const QPointF over = chips->mapToScene(QPointF(chips->width() / 2, chips->height() / 2));
+        QWheelEvent wheel(over, m_window->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window, &wheel);
+        QTRY_VERIFY(at() > start);
+
+        QQuickItem *last = findItem(top(), QStringLiteral("sourceChip7"));
+        QVERIFY(last && FocusNavigator::instance()->focusTile(findItem(top(), QStringLiteral("sourceChip0")), false));
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(m_window, Qt::Key_Right);
+            QVERIFY(test::waitUntilFocusStill(m_window));
+            // Clear of the fade at the right edge while there is more.
+            QQuickItem *focused = m_window->activeFocusItem();
+            const qreal right = FocusNavigator::sceneRect(focused).right();
+            if (on->property("shown").toBool())
+                QVERIFY2(right <= FocusNavigator::sceneRect(on).left() + 0.5, qPrintable(focused->objectName()));
+        }
+        QCOMPARE(m_window->activeFocusItem(), last);
+        QTRY_VERIFY(!on->isVisible());
     }
 };
 

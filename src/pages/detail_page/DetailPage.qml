@@ -267,6 +267,8 @@ Rectangle {
                     orientation: ListView.Horizontal
                     keyNavigationEnabled: false
                     clip: true
+                    // The focused tab is kept clear of the fades.
+                    readonly property real edgeRoom: Theme.u(36) + page.focusRoom
                     spacing: page.gap
                     leftMargin: page.focusRoom
                     rightMargin: page.focusRoom
@@ -295,6 +297,36 @@ Rectangle {
                             onActivate: detailState.selectSource(tabSlot.index)
                         }
                     }
+                }
+
+                // Sources that do not fit scroll by keys, the wheel or the
+                // edge arrows, and fade out at a cut edge.
+                RowWheel {
+                    id: sourceWheel
+                    list: sourceStrip
+                    visible: sourceStrip.visible
+                }
+                ScrollSign {
+                    anchors.left: sourceStrip.left
+                    anchors.top: sourceStrip.top
+                    height: sourceStrip.height
+                    horizontal: true
+                    up: true
+                    interactive: true
+                    ground: Theme.background
+                    shown: sourceStrip.visible && !sourceStrip.atXBeginning
+                    onClicked: sourceWheel.scrollBy(-(sourceStrip.width - 2 * depth), true)
+                }
+                ScrollSign {
+                    objectName: "sourceStripOn"
+                    anchors.right: sourceStrip.right
+                    anchors.top: sourceStrip.top
+                    height: sourceStrip.height
+                    horizontal: true
+                    interactive: true
+                    ground: Theme.background
+                    shown: sourceStrip.visible && !sourceStrip.atXEnd
+                    onClicked: sourceWheel.scrollBy(sourceStrip.width - 2 * depth, true)
                 }
 
                 TextMetrics {

@@ -93,7 +93,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "© 2026 Orvanta. All rights reserved."
-            color: Theme.faintText
+            color: Theme.dimText
             font.pixelSize: Theme.text(12)
         }
     }

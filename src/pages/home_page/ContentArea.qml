@@ -118,23 +118,58 @@ Item {
                             font.pixelSize: Theme.text(24)
                         }
                         // Cards 280 wide with 10 at each side.
-                        ListView {
-                            objectName: "homeRow_" + homeRow.heading
+                        Item {
                             width: parent.width
                             height: Theme.u(220)
-                            orientation: ListView.Horizontal
-                            keyNavigationEnabled: false
-                            clip: false
-                            cacheBuffer: Theme.u(900)
-                            boundsBehavior: Flickable.StopAtBounds
-                            leftMargin: Theme.u(30)
-                            rightMargin: Theme.u(30)
-                            spacing: Theme.u(20)
-                            model: homeRow.videos
-                            delegate: VideoCard {
-                                width: Theme.u(280)
-                                height: ListView.view.height
-                                onOpen: vodId => Navigator.openDetail(vodId)
+                            HoverHandler { id: rowHover }
+
+                            ListView {
+                                id: rowList
+                                objectName: "homeRow_" + homeRow.heading
+                                anchors.fill: parent
+                                orientation: ListView.Horizontal
+                                keyNavigationEnabled: false
+                                clip: false
+                                cacheBuffer: Theme.u(900)
+                                boundsBehavior: Flickable.StopAtBounds
+                                leftMargin: Theme.u(30)
+                                rightMargin: Theme.u(30)
+                                spacing: Theme.u(20)
+                                model: homeRow.videos
+                                delegate: VideoCard {
+                                    width: Theme.u(280)
+                                    height: ListView.view.height
+                                    onOpen: vodId => Navigator.openDetail(vodId)
+                                }
+                            }
+                            // The plain wheel scrolls the page; sideways or
+                            // with Shift it scrolls the row.
+                            RowWheel {
+                                id: rowWheel
+                                list: rowList
+                                plainWheel: false
+                            }
+                            // For the pointer: page the row by its arrows.
+                            ScrollSign {
+                                objectName: "homeRowBack_" + homeRow.heading
+                                anchors.left: parent.left
+                                height: parent.height
+                                horizontal: true
+                                up: true
+                                interactive: true
+                                depth: Theme.u(70)
+                                shown: rowHover.hovered && !rowList.atXBeginning
+                                onClicked: rowWheel.scrollBy(-(rowList.width - 2 * depth), true)
+                            }
+                            ScrollSign {
+                                objectName: "homeRowOn_" + homeRow.heading
+                                anchors.right: parent.right
+                                height: parent.height
+                                horizontal: true
+                                interactive: true
+                                depth: Theme.u(70)
+                                shown: rowHover.hovered && !rowList.atXEnd
+                                onClicked: rowWheel.scrollBy(rowList.width - 2 * depth, true)
                             }
                         }
                     }
@@ -166,6 +201,18 @@ Item {
             // each edge built.
             cacheBuffer: Math.ceil(cellHeight * 1.5)
             model: area.browse.selectedIndex !== 0 ? area.browse.videos : null
+
+            // A new page starts at its top, filters and first cards in view;
+            // a page button that had the focus keeps it, for the next page.
+            Connections {
+                target: area.browse
+                function onPageTurned() {
+                    Qt.callLater(grid.showTop)
+                }
+            }
+            function showTop() {
+                grid.contentY = grid.originY
+            }
 
             header: Column {
                 width: grid.width

@@ -36,43 +36,44 @@ Item {
                     required property string current
 
                     width: rows.width
-                    height: choiceList.height + Theme.u(6)
+                    height: choiceFlow.height + Theme.u(6)
 
                     Text {
                         id: rowLabel
-                        anchors.verticalCenter: parent.verticalCenter
+                        objectName: "filterLabel_" + row.key
+                        // Level with the first line of chips.
+                        y: Theme.u(3) + (Theme.u(42) - height) / 2
                         text: row.label + "："
                         color: Theme.grey
                         font.pixelSize: Theme.text(14)
                     }
-                    ListView {
-                        id: choiceList
+                    // Chips wrap onto more lines rather than slide under the
+                    // label or out of sight: every choice stays in view.
+                    Flow {
+                        id: choiceFlow
                         objectName: "filterRow_" + row.key
                         anchors.left: rowLabel.right
                         anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        height: Theme.u(42)
-                        orientation: ListView.Horizontal
-                        keyNavigationEnabled: false
-                        clip: false
-                        cacheBuffer: Theme.u(600)
-                        boundsBehavior: Flickable.StopAtBounds
-                        model: row.choices
-                        delegate: Item {
-                            id: choice
-                            required property var modelData
-                            width: chip.width + Theme.u(6)
-                            height: choiceList.height
+                        y: Theme.u(3)
+                        Repeater {
+                            model: row.choices
+                            delegate: Item {
+                                id: choice
+                                required property var modelData
+                                width: Math.min(chip.implicitWidth, choiceFlow.width) + Theme.u(6)
+                                height: Theme.u(42)
 
-                            ChipButton {
-                                id: chip
-                                objectName: "filter_" + row.key + "_" + choice.modelData.label
-                                x: Theme.u(3)
-                                anchors.verticalCenter: parent.verticalCenter
-                                focusScale: 1.05
-                                text: choice.modelData.label
-                                selected: choice.modelData.value === row.current
-                                onActivate: bar.browse.chooseFilter(row.key, choice.modelData.value)
+                                ChipButton {
+                                    id: chip
+                                    objectName: "filter_" + row.key + "_" + choice.modelData.label
+                                    x: Theme.u(3)
+                                    width: choice.width - Theme.u(6)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    focusScale: 1.05
+                                    text: choice.modelData.label
+                                    selected: choice.modelData.value === row.current
+                                    onActivate: bar.browse.chooseFilter(row.key, choice.modelData.value)
+                                }
                             }
                         }
                     }

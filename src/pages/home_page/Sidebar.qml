@@ -66,12 +66,26 @@ Rectangle {
             FocusNavigator.focusTile(entry.tileItem)
     }
 
+    // Every entry fits under the header: the padding inside the entries
+    // shrinks down to a floor. A catalogue with more sections than that
+    // scrolls, and fades and arrows say so.
+    FontMetrics {
+        id: labelMetrics
+        font.pixelSize: Theme.text(13)
+    }
+    readonly property real entryContent: Theme.u(24) + Theme.u(5) + labelMetrics.height
+    readonly property real entryPadding: {
+        const room = entries.height / Math.max(1, entries.count) - Theme.u(10) - entryContent
+        return Math.max(Theme.u(4), Math.min(Theme.u(12), Math.floor(room / 2)))
+    }
+
     ListView {
         id: entries
         objectName: "sidebarEntries"
         anchors.top: header.bottom
-        anchors.topMargin: Theme.u(30)
+        anchors.topMargin: Theme.u(24)
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.u(6)
         width: parent.width
         model: sidebar.browse.menu
         keyNavigationEnabled: false
@@ -104,28 +118,34 @@ Rectangle {
                 Rectangle {
                     id: box
                     width: tile.width
-                    height: column.height + Theme.u(24)
+                    height: column.height + 2 * sidebar.entryPadding
                     radius: Theme.u(Theme.radius)
                     color: entry.selected ? Theme.primary10 : Theme.clear
 
                     Column {
                         id: column
-                        y: Theme.u(12)
+                        y: sidebar.entryPadding
                         width: parent.width
                         spacing: Theme.u(5)
                         MaterialIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
+                            // Heights fixed to what the fitting counts on.
+                            height: Theme.u(24)
                             name: entry.icon
                             size: Theme.u(24)
-                            color: entry.selected ? Theme.primary : Theme.grey
+                            color: entry.selected ? Theme.primary : tile.isFocused || tile.hovered ? Theme.white : Theme.grey
                         }
                         Text {
                             width: parent.width
+                            height: labelMetrics.height
                             horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
                             text: entry.typeName
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            color: entry.selected ? Theme.white : Theme.grey
+                            // White while focused or pointed at: grey over the glow or the wash is
+                            // too faint from a sofa.
+                            color: entry.selected || tile.isFocused || tile.hovered ? Theme.white : Theme.grey
                             font.bold: entry.selected
                             font.pixelSize: Theme.text(13)
                         }
@@ -133,5 +153,22 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Shown only when the entries overflow: more above, more below.
+    ScrollSign {
+        objectName: "sidebarMoreAbove"
+        anchors.top: entries.top
+        width: parent.width
+        up: true
+        ground: Theme.sidebar
+        shown: !entries.atYBeginning
+    }
+    ScrollSign {
+        objectName: "sidebarMoreBelow"
+        anchors.bottom: entries.bottom
+        width: parent.width
+        ground: Theme.sidebar
+        shown: !entries.atYEnd
     }
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace orvanta {
 
@@ -279,6 +280,7 @@ QCoro::Task<> HomePageState::loadCategories(LoadGuard::Ticket ticket)
 
 QCoro::Task<> HomePageState::fetchContent()
 {
+    const bool turningPage = std::exchange(m_turningPage, false);
     const auto &items = m_menu.items();
     if (m_selectedIndex < 0 || m_selectedIndex >= items.size())
         co_return;
@@ -339,6 +341,8 @@ QCoro::Task<> HomePageState::fetchContent()
                 if (!page->videos.empty() && page->videos.front().is_object())
                     setFeatured(page->videos.front().get_object());
                 m_videos.setVideos(std::move(page->videos));
+                if (turningPage)
+                    emit pageTurned();
             }
         } else {
             // Called by the feed only while the ticket is current.
@@ -417,16 +421,20 @@ void HomePageState::nextPage()
 {
     bool moved = false;
     changePager([&](CategoryPager &pager) { moved = pager.next(); });
-    if (moved)
+    if (moved) {
+        m_turningPage = true;
         fetchContent();
+    }
 }
 
 void HomePageState::previousPage()
 {
     bool moved = false;
     changePager([&](CategoryPager &pager) { moved = pager.previous(); });
-    if (moved)
+    if (moved) {
+        m_turningPage = true;
         fetchContent();
+    }
 }
 
 } // namespace orvanta

@@ -131,6 +131,9 @@ signals:
     void pageChanged();
     void filtersChanged();
     void viewChanged();
+    // The page asked for by 上一页 or 下一页 is on screen: the grid goes
+    // back to its top.
+    void pageTurned();
     void searchRequested();
     void historyRequested();
     // The start-up finished with content; the update check may run now.
@@ -173,6 +176,8 @@ private:
     LoadGuard m_contentLoads;
     // The newest content load has not finished yet.
     bool m_contentRunning = false;
+    // The content load about to start was asked for by a page button.
+    bool m_turningPage = false;
 
     View m_view = ConnectingView;
     bool m_showSectionLoader = false;

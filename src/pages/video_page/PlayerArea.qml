@@ -51,15 +51,19 @@ Item {
         TapHandler {
             onDoubleTapped: area.fullScreenRequested(!area.fullScreen)
         }
+        // The plain arrow over the picture, as players have it.
+        HoverHandler { cursorShape: Qt.ArrowCursor }
     }
 
-    // The picture's own focus mark: a thin frame, kept off the video itself.
+    // The picture's own focus mark: the cards' white frame, without their
+    // glow over the video.
     Rectangle {
+        objectName: "playerAreaFrame"
         anchors.fill: areaTile
         z: 1
         color: Theme.clear
-        border.width: Theme.u(2)
-        border.color: Theme.white30
+        border.width: Theme.u(Theme.focusFrame)
+        border.color: Theme.white
         visible: areaTile.isFocused
     }
 

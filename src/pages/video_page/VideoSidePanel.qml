@@ -94,40 +94,72 @@ Rectangle {
         }
         Item { width: 1; height: 6 }
 
-        ListView {
-            id: chips
-            objectName: "playerSourceChips"
-            FocusRegion.name: "sources"
-            FocusRegion.rows: true
+        // Sources that do not fit scroll by keys, the wheel or the edge
+        // arrows, and fade out at a cut edge rather than mid-word.
+        Item {
             width: parent.width
             height: Theme.u(40)
-            orientation: ListView.Horizontal
-            // The arrows belong to the focus navigation: the list's own
-            // handling would move its current item and take the focus off
-            // the tiles.
-            keyNavigationEnabled: false
-            clip: true
-            model: panel.player.sources
-            cacheBuffer: Theme.u(400)
-            delegate: Item {
-                id: chipCell
-                required property int index
-                required property string label
-                required property bool current
-                width: chip.width + Theme.u(10)
-                height: chips.height
-                ChipButton {
-                    id: chip
-                    objectName: "sourceChip" + chipCell.index
-                    x: Theme.u(5)
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: chipCell.label
-                    selected: chipCell.current
-                    color: selected ? Theme.primary : Theme.white10
-                    textSize: Theme.text(12)
-                    focusScale: 1.05
-                    onActivate: panel.player.switchSource(chipCell.index)
+
+            ListView {
+                id: chips
+                objectName: "playerSourceChips"
+                FocusRegion.name: "sources"
+                FocusRegion.rows: true
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                // The focused chip is kept clear of the fades.
+                readonly property real edgeRoom: Theme.u(36)
+                // The arrows belong to the focus navigation: the list's own
+                // handling would move its current item and take the focus off
+                // the tiles.
+                keyNavigationEnabled: false
+                clip: true
+                model: panel.player.sources
+                cacheBuffer: Theme.u(400)
+                delegate: Item {
+                    id: chipCell
+                    required property int index
+                    required property string label
+                    required property bool current
+                    width: chip.width + Theme.u(10)
+                    height: chips.height
+                    ChipButton {
+                        id: chip
+                        objectName: "sourceChip" + chipCell.index
+                        x: Theme.u(5)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chipCell.label
+                        selected: chipCell.current
+                        color: selected ? Theme.primary : Theme.white10
+                        textSize: Theme.text(12)
+                        focusScale: 1.05
+                        onActivate: panel.player.switchSource(chipCell.index)
+                    }
                 }
+            }
+            RowWheel {
+                id: chipsWheel
+                list: chips
+            }
+            ScrollSign {
+                anchors.left: parent.left
+                height: parent.height
+                horizontal: true
+                up: true
+                interactive: true
+                ground: Theme.playerPanel
+                shown: !chips.atXBeginning
+                onClicked: chipsWheel.scrollBy(-(chips.width - 2 * depth), true)
+            }
+            ScrollSign {
+                objectName: "playerSourcesOn"
+                anchors.right: parent.right
+                height: parent.height
+                horizontal: true
+                interactive: true
+                ground: Theme.playerPanel
+                shown: !chips.atXEnd
+                onClicked: chipsWheel.scrollBy(chips.width - 2 * depth, true)
             }
         }
 

@@ -32,9 +32,11 @@ FocusScope {
     visible: false
     anchors.fill: parent
 
+    // Nothing under the dialog takes a click, a wheel or the pointer's
+    // hover; the mouse's back button goes on to close it.
     MouseArea {
         anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
+        acceptedButtons: Qt.AllButtons & ~Qt.BackButton
         hoverEnabled: true
         preventStealing: true
         onWheel: wheel => wheel.accepted = true

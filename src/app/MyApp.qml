@@ -96,6 +96,7 @@ ApplicationWindow {
         anchors.fill: parent
         z: -1
         acceptedButtons: Qt.BackButton
+        cursorShape: undefined
         onClicked: Navigator.back()
     }
 

@@ -40,8 +40,9 @@ QtObject {
     readonly property color white20: "#33FFFFFF"
     readonly property color white30: "#4DFFFFFF"
     readonly property color grey20: "#339E9E9E"
-    // Over a tile under the pointer.
+    // Over a tile under the pointer; over a light face, a shade.
     readonly property color hoverWash: "#29FFFFFF"
+    readonly property color hoverShade: "#24000000"
 
     // Translucent black for shades and shadows, by opacity.
     readonly property color black60: "#99000000"

@@ -10,6 +10,8 @@ TVButton {
     color: selected ? Theme.primary : Theme.grey20
     contentColor: selected || isFocused || hovered ? Theme.white : Theme.bodyText
     radius: height / 2
+    // The chosen chip keeps its red: a wash would take its text's contrast.
+    showWash: !selected
     paddingH: Theme.u(12)
     paddingV: Theme.u(6)
     textSize: Theme.text(13)

@@ -14,6 +14,9 @@ MouseArea {
     anchors.fill: list
     z: 1
     acceptedButtons: Qt.NoButton
+    // A MouseArea brings the arrow cursor: none here, so the tiles below
+    // keep their pointing hand.
+    cursorShape: undefined
 
     // Scrolls by delta pixels towards the end (negative: towards the
     // start), animated; says whether the list could move at all.

@@ -32,6 +32,9 @@ TVFocusable {
     property real shadowOffset: Theme.u(5)
     property real shadowBlur: Theme.u(10)
 
+    washRadius: radius
+    washColor: kind === TVButton.Pill && color.hslLightness > 0.7 ? Theme.hoverShade : Theme.hoverWash
+
     readonly property bool hasIcon: icon.length > 0
     readonly property bool hasText: text.length > 0
     readonly property real iconPart: hasIcon ? iconGlyph.implicitWidth + (hasText ? spacing : 0) : 0

@@ -10,6 +10,11 @@ TVFocusableState {
 
     default property alias content: holder.data
     signal activate()
+    // The pointer's wash: its shape follows the face, and a light face gets
+    // a dark one.
+    property real washRadius: cornerRadius
+    property color washColor: Theme.hoverWash
+    property bool showWash: true
 
     onActivated: tile.activate()
 
@@ -60,9 +65,9 @@ TVFocusableState {
     Rectangle {
         objectName: "hoverWash"
         anchors.fill: parent
-        radius: tile.cornerRadius
-        color: Theme.hoverWash
-        opacity: tile.hovered && !tile.isFocused ? 1 : 0
+        radius: tile.washRadius
+        color: tile.washColor
+        opacity: tile.showWash && tile.hovered && !tile.isFocused ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
             NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }

@@ -62,12 +62,22 @@ void TVFocusableState::keyPressEvent(QKeyEvent *event)
 
 void TVFocusableState::mousePressEvent(QMouseEvent *event)
 {
+    // A tile with pointer handlers is offered every button: the back
+    // button goes on to the window's own handler.
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     m_pressed = true;
     event->accept();
 }
 
 void TVFocusableState::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     const bool inside = contains(event->position());
     const bool wasPressed = m_pressed;
     m_pressed = false;

@@ -668,7 +668,7 @@ private slots:
             QTRY_VERIFY2(wholeInWindow(entry), qPrintable(QStringLiteral("%1: %2 in %3").arg(i).arg(
                                                    FocusNavigator::sceneRect(entry).bottom()).arg(window->height())));
         }
-        QVERIFY(!findItem(window->contentItem(), QStringLiteral("sidebarMoreBelow"))->isVisible());
+        QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("sidebarMoreBelow"))->property("shown").toBool());
     }
 
     // More sections than fit: the sidebar says it scrolls, at both ends.
@@ -762,14 +762,7 @@ private slots:
     {
         start();
         QVERIFY(drawn());
-        state->activateMenuEntry(1);
-        QVERIFY(drawn());
-        QTRY_VERIFY(tileNamed(QStringLiteral("片100")));
-        const QList<QQuickItem *> clickable{
-            tileNamed(QStringLiteral("片100")), findItem(window->contentItem(), QStringLiteral("sidebarEntry_2")),
-            findItem(window->contentItem(), QStringLiteral("filter_year_今年")),
-            findItem(window->contentItem(), QStringLiteral("nextPage"))};
-        for (QQuickItem *item : clickable) {
+        const auto pointsAsButton = [this](QQuickItem *item) {
             QVERIFY(item);
             FocusNavigator::instance()->ensureVisible(item, false);
             QVERIFY(test::waitForFrame(window));
@@ -777,7 +770,21 @@ private slots:
             QTRY_VERIFY2(item->property("hovered").toBool(), qPrintable(item->objectName()));
             QTRY_COMPARE(window->cursor().shape(), Qt::PointingHandCursor);
             QTRY_VERIFY(test::shown(findItem(item, QStringLiteral("hoverWash"))));
-        }
+        };
+        // A card of a home row, under the row's wheel area.
+        QQuickItem *row = findItem(window->contentItem(), QStringLiteral("homeRow_正在热播"));
+        QVERIFY(row);
+        QTRY_VERIFY(!tilesOf(row).isEmpty());
+        pointsAsButton(tilesOf(row).first());
+
+        state->activateMenuEntry(1);
+        QVERIFY(drawn());
+        QTRY_VERIFY(tileNamed(QStringLiteral("片100")));
+        for (QQuickItem *item : {tileNamed(QStringLiteral("片100")),
+                                 findItem(window->contentItem(), QStringLiteral("sidebarEntry_2")),
+                                 findItem(window->contentItem(), QStringLiteral("filter_year_今年")),
+                                 findItem(window->contentItem(), QStringLiteral("nextPage"))})
+            pointsAsButton(item);
         QQuickItem *previous = findItem(window->contentItem(), QStringLiteral("previousPage"));
         pointAt(previous);
         QTRY_COMPARE(window->cursor().shape(), Qt::ArrowCursor);

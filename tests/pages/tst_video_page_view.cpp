@@ -423,6 +423,22 @@ private slots:
         QCOMPARE(m_window->activeFocusItem(), last);
         QTRY_VERIFY(!on->isVisible());
     }
+
+    // The mouse's back button leaves the player from over the picture too:
+    // the picture's tile takes the left button only.
+    void backButtonOverThePicture()
+    {
+        QVERIFY(openPlayer());
+        QQuickItem *tile = findItem(top(), QStringLiteral("playerAreaTile"));
+        QVERIFY(tile);
+        const int depth = Navigator::instance()->depth();
+        const int toggles = toggleCount();
+        const QPoint over = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+        QTest::mouseMove(m_window, over);
+        QTest::mouseClick(m_window, Qt::BackButton, {}, over);
+        QTRY_COMPARE(Navigator::instance()->depth(), depth - 1);
+        QCOMPARE(toggleCount(), toggles);
+    }
 };
 
 QTEST_MAIN(TestVideoPageView)

@@ -149,7 +149,10 @@ Rectangle {
             rightMargin: page.padding - page.columnGap
             topMargin: page.padding
             bottomMargin: page.padding
-            cellWidth: Math.floor((width - leftMargin - rightMargin) / 5)
+            // Five columns where the window is wide enough (16:9 and wider); a
+            // narrower one takes fewer, so the cards keep their shape.
+            readonly property int columns: Math.max(1, Math.min(5, Math.floor((width - leftMargin - rightMargin) / Theme.u(190))))
+            cellWidth: Math.floor((width - leftMargin - rightMargin) / columns)
             cellHeight: cardHeight + page.rowGap
             // Rows beyond the edge exist, so the arrow keys find the next one.
             cacheBuffer: Math.max(0, cellHeight * 4)

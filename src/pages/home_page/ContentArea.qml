@@ -136,6 +136,14 @@ Item {
                                 rightMargin: Theme.u(30)
                                 spacing: Theme.u(20)
                                 model: homeRow.videos
+                                // A row at its start stays there when a new
+                                // window size changes its margin.
+                                property real marginBefore: leftMargin
+                                onLeftMarginChanged: {
+                                    if (contentX <= originX - marginBefore + 0.5)
+                                        contentX = originX - leftMargin
+                                    marginBefore = leftMargin
+                                }
                                 delegate: VideoCard {
                                     width: Theme.u(280)
                                     height: ListView.view.height
@@ -149,7 +157,8 @@ Item {
                                 list: rowList
                                 plainWheel: false
                             }
-                            // For the pointer: page the row by its arrows.
+                            // For the pointer: page the row by its arrows,
+                            // out of the way while the keys work the row.
                             ScrollSign {
                                 objectName: "homeRowBack_" + homeRow.heading
                                 anchors.left: parent.left
@@ -158,7 +167,7 @@ Item {
                                 up: true
                                 interactive: true
                                 depth: Theme.u(70)
-                                shown: rowHover.hovered && !rowList.atXBeginning
+                                shown: rowHover.hovered && !rowList.activeFocus && !rowList.atXBeginning
                                 onClicked: rowWheel.scrollBy(-(rowList.width - 2 * depth), true)
                             }
                             ScrollSign {
@@ -168,7 +177,7 @@ Item {
                                 horizontal: true
                                 interactive: true
                                 depth: Theme.u(70)
-                                shown: rowHover.hovered && !rowList.atXEnd
+                                shown: rowHover.hovered && !rowList.activeFocus && !rowList.atXEnd
                                 onClicked: rowWheel.scrollBy(rowList.width - 2 * depth, true)
                             }
                         }

@@ -15,7 +15,8 @@ Rectangle {
     Rectangle {
         z: 1
         width: parent.width
-        height: header.y + header.height + Theme.u(30)
+        // Down to where the list starts, so the top entry's ring shows whole.
+        height: entries.y
         color: Theme.sidebar
     }
 

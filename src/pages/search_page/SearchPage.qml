@@ -14,7 +14,10 @@ Rectangle {
     property alias search: searchState
     readonly property real panelWidth: Theme.u(350)
     readonly property real pad: Theme.u(30)
-    readonly property int columns: 3
+    // Three columns where the window is wide enough (16:9 and wider); a
+    // narrower one takes fewer, so the cards keep their shape.
+    readonly property int columns: Math.max(1, Math.min(3, Math.floor(
+        (width - panelWidth - 2 * pad + spacing) / (Theme.u(250) + spacing))))
     readonly property real spacing: Theme.u(25)
     readonly property bool hasHistory: searchState.history.count > 0
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The home section against a catalogue that holds every reply a set round
-# trip: process start, the first request, and "Home Page: <n> rows shown",
-# each output line stamped as it arrives. The goal is the ideal of one round
-# trip per request that must wait for another (config and list go together)
-# plus 40 ms of the program's own work. Also prints the largest wait between
-# a reply's arrival and the next request (the gap less the round trip).
+# trip: process start, the first request, the last request and "Home Page:
+# <n> rows shown", each output line stamped as it arrives. The goal is for
+# the last request to leave at the ideal of one round trip per request that
+# must wait for another (config and list go together) plus 40 ms of the
+# program's own work. Also prints when the rows showed, and the largest wait
+# between a reply's arrival and the next request (the gap less the round
+# trip).
 # usage: bench/home_rows.sh [build-dir] [runs] [round trips in ms...]
 set -euo pipefail
 build=${1:-build/dev}
@@ -38,6 +40,7 @@ for rtt in "${rtts[@]}"; do
     for _ in $(seq 100); do grep -q listening "$work/server.out" && break; sleep 0.1; done
     base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/server.out")
     : >"$work/totals.txt"
+    : >"$work/lasts.txt"
     : >"$work/gaps.txt"
     : >"$work/starts.txt"
     for i in $(seq "$runs"); do
@@ -55,8 +58,9 @@ for rtt in "${rtts[@]}"; do
         stop "$(awk '$2 == "start" {print $4; exit}' "$out")"
         wait "$pipeline" 2>/dev/null || true
         # The requests one after another: config and list leave together,
-        # every later one waits for the one before.
-        read -r total requests gap first each < <(awk -v rtt="$rtt" '
+        # every later one waits for the one before, so the last one leaves
+        # (requests - 2) round trips after the first at best.
+        read -r last total hops gap first each < <(awk -v rtt="$rtt" '
             $2 == "start" { start = $3 }
             /Requesting API: / && !shown {
                 t[++n] = $1
@@ -64,7 +68,6 @@ for rtt in "${rtts[@]}"; do
             }
             /rows shown/ && !shown { shown = $1 }
             END {
-                waits = n - 1
                 worst = 0
                 each = ""
                 for (k = 3; k <= n; k++) {
@@ -72,20 +75,24 @@ for rtt in "${rtts[@]}"; do
                     if (g > worst) worst = g
                     each = each sprintf("%s%.0f", k > 3 ? "," : "", g)
                 }
-                printf "%.0f %d %.0f %.0f %s\n", (shown - first) * 1000, waits, worst, (first - start) * 1000, each
+                printf "%.0f %.0f %d %.0f %.0f %s\n", (t[n] - first) * 1000, (shown - first) * 1000, n - 2, worst,
+                    (first - start) * 1000, each
             }' "$out")
-        echo "rtt $rtt ms run $i: last row shown ${total} ms after the first request, $requests round trips," \
-            "waits after replies ${each} ms, first request ${first} ms after start"
+        echo "rtt $rtt ms run $i: last request ${last} ms and rows shown ${total} ms after the first request," \
+            "$hops round trips, waits after replies ${each} ms, first request ${first} ms after start"
+        echo "$last" >>"$work/lasts.txt"
         echo "$total" >>"$work/totals.txt"
         echo "$gap" >>"$work/gaps.txt"
-        echo "$requests" >"$work/requests.txt"
+        echo "$hops" >"$work/hops.txt"
     done
     kill "$server"
     wait "$server" 2>/dev/null || true
+    last=$(median <"$work/lasts.txt")
     total=$(median <"$work/totals.txt")
     gap=$(median <"$work/gaps.txt")
-    requests=$(cat "$work/requests.txt")
-    goal=$((requests * rtt + 40))
-    awk -v t="$total" -v g="$goal" -v r="$rtt" -v w="$gap" -v n="$requests" 'BEGIN {
-        printf "home rows at rtt %d ms: median %.0f ms, goal %d ms ((%d round trips) x rtt + 40), ratio %.2f, largest wait after a reply %.0f ms\n", r, t, g, n, t / g, w }'
+    hops=$(cat "$work/hops.txt")
+    goal=$((hops * rtt + 40))
+    awk -v l="$last" -v t="$total" -v g="$goal" -v r="$rtt" -v w="$gap" -v n="$hops" 'BEGIN {
+        printf "home rows at rtt %d ms: last request leaves at median %.0f ms, goal %d ms ((%d round trips) x rtt + 40), ratio %.2f, %s; rows shown at %.0f ms; largest wait after a reply %.0f ms\n",
+            r, l, g, n, l / g, (l <= g ? "met" : "NOT met"), t, w }'
 done

@@ -6,6 +6,7 @@
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
 #include <QThreadPool>
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -176,17 +177,34 @@ Query Api::videoListParams(const VideoListQuery &q)
 
 QThreadPool &Api::decoders()
 {
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(2);
-        pool->setObjectName(QStringLiteral("reply decoders"));
-    }
+    // The home feed's thread may ask first: made once, whichever thread
+    // asks, and handed to the application, which stops it on the way out.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        made->setObjectName(QStringLiteral("reply decoders"));
+        QCoreApplication *app = QCoreApplication::instance();
+        made->moveToThread(app->thread());
+        QMetaObject::invokeMethod(app, [made, app] { made->setParent(app); });
+        return made;
+    }();
     return *pool;
+}
+
+namespace {
+thread_local QNetworkAccessManager *t_network = nullptr;
+}
+
+void Api::setThreadNetwork(QNetworkAccessManager *manager)
+{
+    t_network = manager;
 }
 
 QNetworkAccessManager &Api::network()
 {
+    if (t_network)
+        return *t_network;
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     static QPointer<QNetworkAccessManager> manager;
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());

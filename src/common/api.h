@@ -111,6 +111,10 @@ public:
     // Replies larger than this are dropped with a network error line.
     static void setReplyLimitBytes(qint64 bytes);
     static qint64 replyLimitBytes();
+    // Requests made on the calling thread go through manager, which lives on
+    // it; null returns the thread to the shared manager of the UI thread.
+    // A thread of its own with its own event loop (the home feed) needs one.
+    static void setThreadNetwork(QNetworkAccessManager *manager);
 
 private:
     static QNetworkAccessManager &network();

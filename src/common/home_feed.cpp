@@ -5,6 +5,15 @@
 #include "console.h"
 #include "display_text.h"
 
+#include <QCoroFuture>
+#include <QCoreApplication>
+#include <QFuture>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -148,6 +157,146 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
     if (failedRows > 0 && failedRows == wanted.size())
         throw ApiRequestFailed("the catalogue did not answer");
     co_return rows;
+}
+
+namespace {
+
+using Rows = HomeFeedThread::Rows;
+
+// On the feed's thread: the start-up's requests, then the feed.
+QCoro::Task<> startUpInto(std::shared_ptr<QPromise<json::object>> config,
+                          std::shared_ptr<QPromise<json::array>> categories, std::shared_ptr<QPromise<Rows>> rows,
+                          LoadGuard::Ticket ticket, HomeFeedThread::MenuFor menuFor, HomeFeed::FeaturedSink featured)
+{
+    QCoro::Task<json::object> configLoad = Api::getConfig();
+    QCoro::Task<json::array> categoriesLoad = Api::getCategories();
+    std::optional<json::array> classes;
+    try {
+        classes = co_await categoriesLoad;
+    } catch (...) {
+        categories->setException(std::current_exception());
+    }
+    if (classes)
+        categories->addResult(*classes);
+    categories->finish();
+    try {
+        json::object body = co_await configLoad;
+        config->addResult(std::move(body));
+    } catch (...) {
+        config->setException(std::current_exception());
+    }
+    config->finish();
+
+    QList<json::object> menu = classes ? menuFor(*classes) : QList<json::object>();
+    if (!ticket || menu.size() < 2) {
+        rows->addResult(Rows());
+        rows->finish();
+        co_return;
+    }
+    try {
+        QCoro::Task<Rows> loading = HomeFeed::load(std::move(ticket), std::move(menu), std::move(*classes),
+                                                   std::move(featured));
+        Rows shown = co_await loading;
+        rows->addResult(std::move(shown));
+    } catch (...) {
+        rows->setException(std::current_exception());
+    }
+    rows->finish();
+}
+
+// On the feed's thread: the feed, its outcome handed to the promise.
+QCoro::Task<> loadInto(std::shared_ptr<QPromise<Rows>> promise, LoadGuard::Ticket ticket, QList<json::object> menu,
+                       json::array categories, HomeFeed::FeaturedSink featured)
+{
+    try {
+        QCoro::Task<Rows> loading = HomeFeed::load(std::move(ticket), std::move(menu), std::move(categories),
+                                                   std::move(featured));
+        Rows rows = co_await loading;
+        promise->addResult(std::move(rows));
+    } catch (...) {
+        promise->setException(std::current_exception());
+    }
+    promise->finish();
+}
+
+} // namespace
+
+HomeFeedThread::HomeFeedThread()
+{
+    m_thread.setObjectName(QStringLiteral("home feed"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+    // The thread's own connections, made and kept there.
+    QObject *worker = m_worker;
+    QMetaObject::invokeMethod(m_worker, [worker] {
+        auto *network = new QNetworkAccessManager(worker);
+        network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        Api::setThreadNetwork(network);
+    });
+}
+
+HomeFeedThread::~HomeFeedThread()
+{
+    // A feed waiting on a reply ends now (its ticket has gone stale with
+    // the screen), so that nothing is left suspended when the thread stops.
+    QObject *worker = m_worker;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker] {
+            for (QNetworkReply *reply : worker->findChildren<QNetworkReply *>())
+                reply->abort();
+            Api::setThreadNetwork(nullptr);
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QCoro::Task<std::optional<QList<HomeFeed::Row>>>
+HomeFeedThread::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array categories,
+                     HomeFeed::FeaturedSink featured)
+{
+    auto promise = std::make_shared<QPromise<Rows>>();
+    QFuture<Rows> future = promise->future();
+    promise->start();
+    HomeFeed::FeaturedSink aside = toHere(ticket, std::move(featured));
+    QMetaObject::invokeMethod(m_worker, [promise, ticket, menu = std::move(menu), categories = std::move(categories),
+                                         aside = std::move(aside)]() mutable {
+        loadInto(promise, ticket, std::move(menu), std::move(categories), std::move(aside));
+    });
+    Rows rows = co_await future;
+    co_return rows;
+}
+
+HomeFeed::FeaturedSink HomeFeedThread::toHere(LoadGuard::Ticket ticket, HomeFeed::FeaturedSink featured)
+{
+    // A call that arrives after this object has gone is dropped with it.
+    QObject *here = &m_here;
+    return [here, ticket, featured](const json::object &title, HomeFeed::Pick pick) {
+        QMetaObject::invokeMethod(here, [ticket, featured, title, pick] {
+            if (ticket)
+                featured(title, pick);
+        });
+    };
+}
+
+HomeFeedThread::StartUp HomeFeedThread::startUp(LoadGuard::Ticket ticket, MenuFor menuFor,
+                                                HomeFeed::FeaturedSink featured)
+{
+    auto config = std::make_shared<QPromise<json::object>>();
+    auto categories = std::make_shared<QPromise<json::array>>();
+    auto rows = std::make_shared<QPromise<Rows>>();
+    StartUp futures{config->future(), categories->future(), rows->future()};
+    config->start();
+    categories->start();
+    rows->start();
+    HomeFeed::FeaturedSink aside = toHere(ticket, std::move(featured));
+    QMetaObject::invokeMethod(m_worker, [config, categories, rows, ticket, menuFor, aside = std::move(aside)]() mutable {
+        startUpInto(config, categories, rows, ticket, menuFor, std::move(aside));
+    });
+    return futures;
 }
 
 } // namespace orvanta

@@ -4,8 +4,11 @@
 #include "load_guard.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <functional>
 #include <optional>
@@ -53,6 +56,50 @@ public:
 
     static QCoro::Task<std::optional<QList<Row>>> load(LoadGuard::Ticket ticket, QList<json::object> menu,
                                                        json::array categories, FeaturedSink featured);
+};
+
+// Runs HomeFeed::load on a thread of its own, with its own connections, so
+// that each next request leaves as soon as the reply before it is decoded,
+// whatever the UI thread is busy with (the first frame, building a row).
+// One per browse screen; destroying it stops what is under way and waits
+// for the thread.
+class HomeFeedThread
+{
+public:
+    HomeFeedThread();
+    ~HomeFeedThread();
+    HomeFeedThread(const HomeFeedThread &) = delete;
+    HomeFeedThread &operator=(const HomeFeedThread &) = delete;
+
+    using Rows = std::optional<QList<HomeFeed::Row>>;
+
+    // HomeFeed::load there; featured is called on the calling thread, from
+    // its event loop, while the ticket is current. What load throws is
+    // thrown here.
+    QCoro::Task<Rows> load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array categories,
+                           HomeFeed::FeaturedSink featured);
+
+    // The start-up's two requests (site configuration and categories, which
+    // leave together), then at once the home section's feed for the menu
+    // menuFor makes of the categories, when it has more than the home entry.
+    // Each result is handed over as it comes; rows is empty when the ticket
+    // went stale or there was no menu.
+    struct StartUp
+    {
+        QFuture<json::object> config;
+        QFuture<json::array> categories;
+        QFuture<Rows> rows;
+    };
+    using MenuFor = QList<json::object> (*)(const json::array &categories);
+    StartUp startUp(LoadGuard::Ticket ticket, MenuFor menuFor, HomeFeed::FeaturedSink featured);
+
+private:
+    // featured, called back on the owner's thread.
+    HomeFeed::FeaturedSink toHere(LoadGuard::Ticket ticket, HomeFeed::FeaturedSink featured);
+
+    QThread m_thread;
+    QObject *m_worker = nullptr; // lives on m_thread
+    QObject m_here;              // lives on the owner's thread
 };
 
 } // namespace orvanta

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <memory>
 
 namespace orvanta {
@@ -33,19 +34,19 @@ public:
 
         bool isCurrent() const
         {
-            const std::shared_ptr<const quint64> generation = m_generation.lock();
-            return generation && *generation == m_number;
+            const std::shared_ptr<const std::atomic<quint64>> generation = m_generation.lock();
+            return generation && generation->load() == m_number;
         }
         explicit operator bool() const { return isCurrent(); }
 
     private:
         friend class LoadGuard;
-        Ticket(std::weak_ptr<const quint64> generation, quint64 number)
+        Ticket(std::weak_ptr<const std::atomic<quint64>> generation, quint64 number)
             : m_generation(std::move(generation)), m_number(number)
         {
         }
 
-        std::weak_ptr<const quint64> m_generation;
+        std::weak_ptr<const std::atomic<quint64>> m_generation;
         quint64 m_number = 0;
     };
 
@@ -55,17 +56,15 @@ public:
     LoadGuard &operator=(const LoadGuard &) = delete;
 
     // A ticket for a load that begins now; every earlier ticket goes stale.
-    Ticket begin()
-    {
-        ++*m_generation;
-        return Ticket(m_generation, *m_generation);
-    }
+    Ticket begin() { return Ticket(m_generation, ++*m_generation); }
 
     // Every outstanding ticket goes stale; no new load begins.
     void dropAll() { ++*m_generation; }
 
 private:
-    std::shared_ptr<quint64> m_generation = std::make_shared<quint64>(0);
+    // Atomic: a load running on another thread (the home feed) checks its
+    // ticket there.
+    std::shared_ptr<std::atomic<quint64>> m_generation = std::make_shared<std::atomic<quint64>>(0);
 };
 
 } // namespace orvanta

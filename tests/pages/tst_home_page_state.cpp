@@ -8,7 +8,9 @@
 #include "common/records.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 
 #include <map>
@@ -250,6 +252,27 @@ private slots:
         state->activateMenuEntry(1);
         QTRY_COMPARE(state->isLoading(), false);
         QCOMPARE(rowLabels(*state, "area"), (QStringList{"全部", "大陆", "香港"}));
+    }
+
+    // The start-up's requests and the home section's after them leave from
+    // the feed's own thread: while this thread is busy (drawing the first
+    // frame), the whole chain still goes out, each as soon as the reply
+    // before it is in.
+    void homeRequestsLeaveWhileThisThreadIsBusy()
+    {
+        serveCatalogue();
+        auto state = makeState();
+        QCoro::Task<> startUp = state->initDataTask();
+        QElapsedTimer busy;
+        busy.start();
+        while (server->requests().size() < 8 && busy.elapsed() < 10000)
+            QThread::msleep(5);
+        QCOMPARE(server->requests().size(), size_t(8));
+        QTRY_COMPARE(state->homeRows()->headings(),
+                     (QStringList{"正在热播", "最新电影", "最新连续剧", "最新综艺", "最新动漫"}));
+        QTRY_COMPARE(state->isLoading(), false);
+        QCOMPARE(state->featured().value("name").toString(), QStringLiteral("T100"));
+        QCOMPARE(server->requests().size(), size_t(8));
     }
 
     // Until start-up has shown the window, a browse screen QML has built

@@ -9,6 +9,7 @@
 #include "common/records.h"
 #include "common/site_config.h"
 
+#include <QCoroFuture>
 #include <QDate>
 
 #include <cmath>
@@ -52,6 +53,10 @@ HomePageState::HomePageState(QObject *parent) : QObject(parent)
 HomePageState::~HomePageState()
 {
     m_timeoutTimer.stop();
+    // Stale before the home feed's thread stops: a feed under way ends there.
+    m_startups.dropAll();
+    m_contentLoads.dropAll();
+    m_earlyFeeds.dropAll();
 }
 
 void HomePageState::componentComplete()
@@ -213,9 +218,15 @@ QCoro::Task<> HomePageState::initDataTask()
     m_timeoutTimer.start(startupTimeoutMs());
     console::line(QStringLiteral("Home Page: Initializing data..."));
 
+    // The requests run on the home feed's thread, which goes on to the home
+    // section the moment both replies are in, whatever this thread is busy
+    // with (the first frame): the section takes that feed below.
+    if (!m_feed)
+        m_feed = std::make_unique<HomeFeedThread>();
+    HomeFeedThread::StartUp startUp = m_feed->startUp(m_earlyFeeds.begin(), &MenuModel::entriesFor, homeFeatured());
     {
-        auto config = loadConfig(ticket);
-        auto categories = loadCategories(ticket);
+        auto config = loadConfig(ticket, startUp.config);
+        auto categories = loadCategories(ticket, startUp.categories);
         co_await config;
         co_await categories;
     }
@@ -227,7 +238,8 @@ QCoro::Task<> HomePageState::initDataTask()
     }
     m_timeoutTimer.stop();
     setStatus(m_isLoading, false);
-    co_await fetchContent();
+    QCoro::Task<> content = m_selectedIndex == 0 ? fetchContent(startUp.rows) : fetchContent();
+    co_await content;
     if (!ticket)
         co_return;
     emit startupFinished();
@@ -246,9 +258,10 @@ void HomePageState::failStartup(const QString &error)
     }
 }
 
-QCoro::Task<> HomePageState::loadConfig(LoadGuard::Ticket ticket)
+QCoro::Task<> HomePageState::loadConfig(LoadGuard::Ticket ticket, QFuture<json::object> reply)
 {
-    const SiteConfig config = SiteConfig::fromReply(co_await Api::getConfig());
+    json::object body = co_await reply;
+    const SiteConfig config = SiteConfig::fromReply(std::move(body));
     if (!ticket)
         co_return;
     std::optional<QStringList> areas;
@@ -269,18 +282,29 @@ QCoro::Task<> HomePageState::loadConfig(LoadGuard::Ticket ticket)
         rebuildFilterRows();
 }
 
-QCoro::Task<> HomePageState::loadCategories(LoadGuard::Ticket ticket)
+QCoro::Task<> HomePageState::loadCategories(LoadGuard::Ticket ticket, QFuture<json::array> reply)
 {
-    json::array categories = co_await Api::getCategories();
+    json::array categories = co_await reply;
     if (!ticket || categories.empty())
         co_return;
     m_allCategories = std::move(categories);
     setMenu(MenuModel::entriesFor(m_allCategories));
 }
 
-QCoro::Task<> HomePageState::fetchContent()
+HomeFeed::FeaturedSink HomePageState::homeFeatured()
+{
+    return [this](const json::object &title, HomeFeed::Pick pick) {
+        if (pick == HomeFeed::Pick::Featured || !m_featured)
+            setFeatured(title);
+    };
+}
+
+QCoro::Task<> HomePageState::fetchContent(std::optional<QFuture<HomeFeedThread::Rows>> early)
 {
     const bool turningPage = std::exchange(m_turningPage, false);
+    // Any other content makes the start-up's home feed of no use.
+    if (!early)
+        m_earlyFeeds.dropAll();
     const auto &items = m_menu.items();
     if (m_selectedIndex < 0 || m_selectedIndex >= items.size())
         co_return;
@@ -345,13 +369,17 @@ QCoro::Task<> HomePageState::fetchContent()
                     emit pageTurned();
             }
         } else {
-            // Called by the feed only while the ticket is current.
-            const auto featured = [this](const json::object &title, HomeFeed::Pick pick) {
-                if (pick == HomeFeed::Pick::Featured || !m_featured)
-                    setFeatured(title);
-            };
-            std::optional<QList<HomeFeed::Row>> rows =
-                co_await HomeFeed::load(ticket, m_menu.items(), m_allCategories, featured);
+            std::optional<QList<HomeFeed::Row>> rows;
+            if (early) {
+                QFuture<HomeFeedThread::Rows> feed = *early;
+                rows = co_await feed;
+            } else {
+                if (!m_feed)
+                    m_feed = std::make_unique<HomeFeedThread>();
+                QCoro::Task<std::optional<QList<HomeFeed::Row>>> feeding =
+                    m_feed->load(ticket, m_menu.items(), m_allCategories, homeFeatured());
+                rows = co_await feeding;
+            }
             if (!ticket)
                 co_return;
             if (rows) {

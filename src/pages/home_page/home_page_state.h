@@ -2,6 +2,7 @@
 
 #include "common/category_pager.h"
 #include "common/filter_options.h"
+#include "common/home_feed.h"
 #include "common/json.h"
 #include "common/load_guard.h"
 #include "home_page_models.h"
@@ -112,7 +113,8 @@ public:
     Q_INVOKABLE void previousPage();
     // The selected section's content with the current filters and page; a
     // newer call makes an older one's replies go unused.
-    QCoro::Task<> fetchContent();
+    // early: the home feed the start-up began, for the home section.
+    QCoro::Task<> fetchContent(std::optional<QFuture<HomeFeedThread::Rows>> early = std::nullopt);
 
     // The category grid: columns = width / 240 rounded up, at least one.
     static int columnsFor(qreal gridWidth);
@@ -140,8 +142,10 @@ signals:
     void startupFinished();
 
 private:
-    QCoro::Task<> loadConfig(LoadGuard::Ticket ticket);
-    QCoro::Task<> loadCategories(LoadGuard::Ticket ticket);
+    QCoro::Task<> loadConfig(LoadGuard::Ticket ticket, QFuture<json::object> reply);
+    QCoro::Task<> loadCategories(LoadGuard::Ticket ticket, QFuture<json::array> reply);
+    // Sets the featured title from the home feed.
+    HomeFeed::FeaturedSink homeFeatured();
     void failStartup(const QString &error);
     void setStatus(bool isLoading, bool hasError);
     void setMenu(QList<json::object> items);
@@ -174,6 +178,8 @@ private:
 
     LoadGuard m_startups;
     LoadGuard m_contentLoads;
+    // The home feed the start-up begins before the screen has the menu.
+    LoadGuard m_earlyFeeds;
     // The newest content load has not finished yet.
     bool m_contentRunning = false;
     // The content load about to start was asked for by a page button.
@@ -191,6 +197,9 @@ private:
     // A category whose own id brought no titles on page 1 shows the union
     // of its sub-categories until the next page 1.
     std::shared_ptr<CategoryUnion> m_union;
+
+    // Where the home section's requests run, made on its first load.
+    std::unique_ptr<HomeFeedThread> m_feed;
 };
 
 } // namespace orvanta

@@ -163,6 +163,21 @@ namespace {
 
 using Rows = HomeFeedThread::Rows;
 
+// On the feed's thread: the feed, its outcome handed to the promise.
+QCoro::Task<> loadInto(std::shared_ptr<QPromise<Rows>> promise, LoadGuard::Ticket ticket, QList<json::object> menu,
+                       json::array categories, HomeFeed::FeaturedSink featured)
+{
+    try {
+        QCoro::Task<Rows> loading = HomeFeed::load(std::move(ticket), std::move(menu), std::move(categories),
+                                                   std::move(featured));
+        Rows rows = co_await loading;
+        promise->addResult(std::move(rows));
+    } catch (...) {
+        promise->setException(std::current_exception());
+    }
+    promise->finish();
+}
+
 // On the feed's thread: the start-up's requests, then the feed.
 QCoro::Task<> startUpInto(std::shared_ptr<QPromise<json::object>> config,
                           std::shared_ptr<QPromise<json::array>> categories, std::shared_ptr<QPromise<Rows>> rows,
@@ -193,30 +208,9 @@ QCoro::Task<> startUpInto(std::shared_ptr<QPromise<json::object>> config,
         rows->finish();
         co_return;
     }
-    try {
-        QCoro::Task<Rows> loading = HomeFeed::load(std::move(ticket), std::move(menu), std::move(*classes),
-                                                   std::move(featured));
-        Rows shown = co_await loading;
-        rows->addResult(std::move(shown));
-    } catch (...) {
-        rows->setException(std::current_exception());
-    }
-    rows->finish();
-}
-
-// On the feed's thread: the feed, its outcome handed to the promise.
-QCoro::Task<> loadInto(std::shared_ptr<QPromise<Rows>> promise, LoadGuard::Ticket ticket, QList<json::object> menu,
-                       json::array categories, HomeFeed::FeaturedSink featured)
-{
-    try {
-        QCoro::Task<Rows> loading = HomeFeed::load(std::move(ticket), std::move(menu), std::move(categories),
-                                                   std::move(featured));
-        Rows rows = co_await loading;
-        promise->addResult(std::move(rows));
-    } catch (...) {
-        promise->setException(std::current_exception());
-    }
-    promise->finish();
+    QCoro::Task<> feeding = loadInto(rows, std::move(ticket), std::move(menu), std::move(*classes),
+                                     std::move(featured));
+    co_await feeding;
 }
 
 } // namespace

@@ -19,8 +19,9 @@ wait_for_pictures category
 
 stop_process "$DEMO_PID"
 DEMO_PID=""
-# From the first card up to the order chips, 按热度, chosen.
-press Right Up Right Right Return
+# Into the content, wherever Right lands (a card or a chip), up to the top
+# filter row, down to the order row, and along it to its last chip, 按热度.
+press Right Up Up Up Up Down Down Down Right Right Right Return
 wait_for_console 'Home Page Fetch Content Error: '
 sleep 1
 screenshot "$SESSION_DIR/failed.png"

@@ -76,7 +76,8 @@ yardstick >/dev/null
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
     XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$program" >/dev/null
 libmpv=$(sed -n 's/.*libmpv loaded from \(.*\) in [0-9]* ms$/\1/p' "$work/run.out" | head -n 1)
-[[ -n $libmpv && -f $libmpv ]] || { echo "the program named no libmpv it loaded" >&2; exit 1; }
+# A bare name is looked up by the loader, as LD_PRELOAD does too.
+[[ -n $libmpv ]] || { echo "the program named no libmpv it loaded" >&2; exit 1; }
 with_libmpv() {
     LD_PRELOAD=$libmpv run_once "First frame" "$qml" bench/bare_window.qml
 }

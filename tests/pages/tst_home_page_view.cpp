@@ -8,6 +8,8 @@
 #include "widgets/tv_focusable_state.h"
 
 #include <QCursor>
+#include <QHash>
+#include <QImage>
 #include <QPropertyAnimation>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -17,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace orvanta;
 using orvanta::test::fixture;
@@ -181,6 +184,55 @@ class TestHomePageView : public QObject
         const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseMove(window, at - QPoint(3, 3));
         QTest::mouseMove(window, at);
+    }
+
+    // The contrast, as WCAG counts it, of a text on screen: its most common
+    // colour (the ground) against the colour farthest from it in lightness
+    // (the strokes' cores).
+    double contrastOf(QQuickItem *text)
+    {
+        const QImage shot = window->grabWindow();
+        const QRect box = text->mapRectToScene(text->boundingRect()).toAlignedRect().intersected(shot.rect());
+        const auto luminance = [](QRgb c) {
+            const auto channel = [](int v) {
+                const double x = v / 255.0;
+                return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+        };
+        QHash<QRgb, int> counts;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                ++counts[shot.pixel(x, y) & 0xFFFFFF];
+        QRgb ground = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        const double g = luminance(ground);
+        double far = g;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (std::abs(luminance(it.key()) - g) > std::abs(far - g))
+                far = luminance(it.key());
+        return (std::max(g, far) + 0.05) / (std::min(g, far) + 0.05);
+    }
+    // The focus has grown the tile and lit its glow (both fade in).
+    bool focusSettled(QQuickItem *tile)
+    {
+        const qreal grown = tile->property("focusScale").toReal();
+        if (!QTest::qWaitFor([&] { return qFuzzyCompare(tile->scale(), grown); }, 3000))
+            return false;
+        QTest::qWait(300);
+        return test::waitForFrame(window);
+    }
+    QQuickItem *textUnder(QQuickItem *root, const QString &part)
+    {
+        for (const test::ShownText &t : test::shownTexts(root))
+            if (t.text.contains(part))
+                return t.item;
+        return nullptr;
     }
 
 private slots:
@@ -789,6 +841,37 @@ private slots:
         pointAt(previous);
         QTRY_COMPARE(window->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!previous->property("hovered").toBool());
+    }
+
+    // Texts a viewer reads from across the room have 4.5:1 against what is
+    // behind them: a focused sidebar entry's label over its glow, a focused
+    // card's actors, the About page's © line.
+    void readableContrast()
+    {
+        start();
+        QVERIFY(drawn());
+        state->activateMenuEntry(1);
+        QVERIFY(drawn());
+        QQuickItem *entry = findItem(window->contentItem(), QStringLiteral("sidebarEntry_2"));
+        QVERIFY(entry && FocusNavigator::instance()->focusTile(entry, false));
+        QQuickItem *label = textUnder(entry, QStringLiteral("连续剧"));
+        QVERIFY(label);
+        QVERIFY(focusSettled(entry));
+        QVERIFY2(contrastOf(label) >= 4.5, qPrintable(QString::number(contrastOf(label))));
+
+        QTRY_VERIFY(tileNamed(QStringLiteral("片100")));
+        QQuickItem *card = tileNamed(QStringLiteral("片100"));
+        QVERIFY(FocusNavigator::instance()->focusTile(card, false));
+        QQuickItem *actors = textUnder(card, QStringLiteral("甲"));
+        QVERIFY(actors);
+        QVERIFY(focusSettled(card));
+        QVERIFY2(contrastOf(actors) >= 4.5, qPrintable(QString::number(contrastOf(actors))));
+
+        state->activateMenuEntry(state->menu()->rowCount() - 1);
+        QQuickItem *about = nullptr;
+        QTRY_VERIFY((about = textUnder(window->contentItem(), QStringLiteral("All rights reserved"))));
+        QVERIFY(test::waitForFrame(window));
+        QVERIFY2(contrastOf(about) >= 4.5, qPrintable(QString::number(contrastOf(about))));
     }
 };
 

@@ -78,7 +78,8 @@ Rectangle {
             Poster {
                 objectName: "detailPoster"
                 width: parent.width
-                height: Theme.u(324)
+                // Its 16:9 shape in a narrower window too, not a tall strip.
+                height: Math.min(Theme.u(324), width * 324 / 204.8)
                 radius: Theme.u(12)
                 ground: Theme.posterGround
                 shadowColor: Theme.black60

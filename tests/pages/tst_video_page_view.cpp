@@ -10,6 +10,7 @@
 #include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -438,6 +439,24 @@ private slots:
         QTest::mouseClick(m_window, Qt::BackButton, {}, over);
         QTRY_COMPARE(Navigator::instance()->depth(), depth - 1);
         QCOMPARE(toggleCount(), toggles);
+    }
+
+    // The focused picture is marked as plainly as a focused card: a white
+    // frame as wide as the cards' ring.
+    void focusedPictureFrame()
+    {
+        QVERIFY(openPlayer());
+        QQuickItem *tile = findItem(top(), QStringLiteral("playerAreaTile"));
+        QQuickItem *frame = findItem(top(), QStringLiteral("playerAreaFrame"));
+        QVERIFY(tile && frame);
+        QVERIFY(!frame->isVisible());
+        QVERIFY(FocusNavigator::instance()->focusTile(tile, false));
+        QTRY_VERIFY(frame->isVisible());
+        QObject *border = frame->property("border").value<QObject *>();
+        QVERIFY(border);
+        QCOMPARE(border->property("color").value<QColor>(), QColor(Qt::white));
+        // The cards' ring: 3 units, a unit being the window's height / 720.
+        QCOMPARE(border->property("width").toReal(), 3 * m_window->height() / 720.0);
     }
 };
 

@@ -873,6 +873,26 @@ private slots:
         QVERIFY(test::waitForFrame(window));
         QVERIFY2(contrastOf(about) >= 4.5, qPrintable(QString::number(contrastOf(about))));
     }
+
+    // A home row at its start stays at its start through a shrink and a
+    // grow of the window: its first card keeps its margin.
+    void rowsStayAtTheirStartThroughResizes()
+    {
+        start();
+        QVERIFY(drawn());
+        QQuickItem *row = findItem(window->contentItem(), QStringLiteral("homeRow_正在热播"));
+        QVERIFY(row);
+        const auto atStart = [row] {
+            return qAbs(row->property("contentX").toReal()
+                        - (row->property("originX").toReal() - row->property("leftMargin").toReal()))
+                   < 0.5;
+        };
+        QTRY_VERIFY(atStart());
+        for (const QSize size : {QSize(800, 450), QSize(1280, 720), QSize(960, 540), QSize(1920, 1080)}) {
+            QVERIFY(resizeTo(size));
+            QTRY_VERIFY2(atStart(), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        }
+    }
 };
 
 QTEST_MAIN(TestHomePageView)

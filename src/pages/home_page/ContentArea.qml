@@ -138,7 +138,8 @@ Item {
                                 model: homeRow.videos
                                 // A row at its start stays there when a new
                                 // window size changes its margin.
-                                property real marginBefore: leftMargin
+                                property real marginBefore: 0
+                                Component.onCompleted: marginBefore = leftMargin
                                 onLeftMarginChanged: {
                                     if (contentX <= originX - marginBefore + 0.5)
                                         contentX = originX - leftMargin

@@ -61,7 +61,9 @@ shown_before=$(frames)
 press Down Down Down Down Return
 wait_for_console "检测到直链地址: $DEMO_BASE/media/clip.mp4?sig=a|b&ep=2"
 started=$(grep -c '^检测到直链地址: ' "$ORVANTA_OUT")
-poll "the second episode never showed a picture" test "$(frames)" -gt "$shown_before"
+# Counted at each poll, not once when the poll starts.
+second_shown() { (($(frames) > shown_before)); }
+poll "the second episode never showed a picture" second_shown
 
 press f
 sleep 1

@@ -202,7 +202,8 @@ QCoro::Task<> startUpInto(std::shared_ptr<QPromise<json::object>> config,
     }
     config->finish();
 
-    QList<json::object> menu = classes ? menuFor(*classes) : QList<json::object>();
+    // No categories leave the menu as it was, and the start-up fails there.
+    QList<json::object> menu = classes && !classes->empty() ? menuFor(*classes) : QList<json::object>();
     if (!ticket || menu.size() < 2) {
         rows->addResult(Rows());
         rows->finish();

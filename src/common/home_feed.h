@@ -81,7 +81,8 @@ public:
 
     // The start-up's two requests (site configuration and categories, which
     // leave together), then at once the home section's feed for the menu
-    // menuFor makes of the categories, when it has more than the home entry.
+    // menuFor makes of the categories, when there are any and it has more
+    // than the home entry.
     // Each result is handed over as it comes; rows is empty when the ticket
     // went stale or there was no menu.
     struct StartUp

@@ -619,6 +619,8 @@ private slots:
         QCOMPARE(state->hasError(), true);
         QCOMPARE(state->isLoading(), false);
         QCOMPARE(state->view(), HomePageState::ErrorView);
+        // Nor does the feed's thread ask for the home section afterwards.
+        QTest::qWait(300);
         QCOMPARE(server->requests("videolist").size(), size_t(0));
     }
 

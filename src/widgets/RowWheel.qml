@@ -1,7 +1,7 @@
 import QtQuick
 import Orvanta
 
-// Lets the wheel move a horizontal list it lies over. A sideways wheel or
+// Lets the wheel move a horizontal list it lies over (in RowEdges). A sideways wheel or
 // Shift with the wheel always does; the plain wheel does too where
 // plainWheel is set (short rows of chips), until the list is at its end.
 // What the list cannot use goes on to the page behind, so the page still
@@ -11,8 +11,7 @@ MouseArea {
     required property Flickable list
     property bool plainWheel: true
 
-    anchors.fill: list
-    z: 1
+    anchors.fill: parent
     acceptedButtons: Qt.NoButton
     // A MouseArea brings the arrow cursor: none here, so the tiles below
     // keep their pointing hand.

@@ -302,32 +302,11 @@ Rectangle {
 
                 // Sources that do not fit scroll by keys, the wheel or the
                 // edge arrows, and fade out at a cut edge.
-                RowWheel {
-                    id: sourceWheel
+                RowEdges {
                     list: sourceStrip
                     visible: sourceStrip.visible
-                }
-                ScrollSign {
-                    anchors.left: sourceStrip.left
-                    anchors.top: sourceStrip.top
-                    height: sourceStrip.height
-                    horizontal: true
-                    up: true
-                    interactive: true
                     ground: Theme.background
-                    shown: sourceStrip.visible && !sourceStrip.atXBeginning
-                    onClicked: sourceWheel.scrollBy(-(sourceStrip.width - 2 * depth), true)
-                }
-                ScrollSign {
-                    objectName: "sourceStripOn"
-                    anchors.right: sourceStrip.right
-                    anchors.top: sourceStrip.top
-                    height: sourceStrip.height
-                    horizontal: true
-                    interactive: true
-                    ground: Theme.background
-                    shown: sourceStrip.visible && !sourceStrip.atXEnd
-                    onClicked: sourceWheel.scrollBy(sourceStrip.width - 2 * depth, true)
+                    onName: "sourceStripOn"
                 }
 
                 TextMetrics {

@@ -152,34 +152,16 @@ Item {
                                 }
                             }
                             // The plain wheel scrolls the page; sideways or
-                            // with Shift it scrolls the row.
-                            RowWheel {
-                                id: rowWheel
+                            // with Shift it scrolls the row. For the pointer,
+                            // arrows page it, out of the way while the keys
+                            // work the row.
+                            RowEdges {
                                 list: rowList
                                 plainWheel: false
-                            }
-                            // For the pointer: page the row by its arrows,
-                            // out of the way while the keys work the row.
-                            ScrollSign {
-                                objectName: "homeRowBack_" + homeRow.heading
-                                anchors.left: parent.left
-                                height: parent.height
-                                horizontal: true
-                                up: true
-                                interactive: true
                                 depth: Theme.u(70)
-                                shown: rowHover.hovered && !rowList.activeFocus && !rowList.atXBeginning
-                                onClicked: rowWheel.scrollBy(-(rowList.width - 2 * depth), true)
-                            }
-                            ScrollSign {
-                                objectName: "homeRowOn_" + homeRow.heading
-                                anchors.right: parent.right
-                                height: parent.height
-                                horizontal: true
-                                interactive: true
-                                depth: Theme.u(70)
-                                shown: rowHover.hovered && !rowList.activeFocus && !rowList.atXEnd
-                                onClicked: rowWheel.scrollBy(rowList.width - 2 * depth, true)
+                                signsAllowed: rowHover.hovered && !rowList.activeFocus
+                                backName: "homeRowBack_" + homeRow.heading
+                                onName: "homeRowOn_" + homeRow.heading
                             }
                         }
                     }

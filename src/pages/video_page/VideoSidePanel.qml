@@ -137,29 +137,10 @@ Rectangle {
                     }
                 }
             }
-            RowWheel {
-                id: chipsWheel
+            RowEdges {
                 list: chips
-            }
-            ScrollSign {
-                anchors.left: parent.left
-                height: parent.height
-                horizontal: true
-                up: true
-                interactive: true
                 ground: Theme.playerPanel
-                shown: !chips.atXBeginning
-                onClicked: chipsWheel.scrollBy(-(chips.width - 2 * depth), true)
-            }
-            ScrollSign {
-                objectName: "playerSourcesOn"
-                anchors.right: parent.right
-                height: parent.height
-                horizontal: true
-                interactive: true
-                ground: Theme.playerPanel
-                shown: !chips.atXEnd
-                onClicked: chipsWheel.scrollBy(chips.width - 2 * depth, true)
+                onName: "playerSourcesOn"
             }
         }
 

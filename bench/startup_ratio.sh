@@ -9,7 +9,9 @@
 # catalogue on loopback.
 # A second yardstick is the same bare window with the libmpv the program
 # loads already in it (LD_PRELOAD): the program may show no window before
-# libmpv is in, so what is ours is the difference to that.
+# libmpv is in, so what is ours is the difference to that. A third is
+# bench/bare_window_dlopen, the same window from a program that loads that
+# libmpv at run time before building it, as the program must.
 # With STARTUP_AGAINST=path/to/another/orvanta the yardstick is that build
 # instead, to tell what one change bought.
 # usage: bench/startup_ratio.sh [build-dir] [runs-per-side]
@@ -69,6 +71,7 @@ yardstick() {
 : >"$work/bare.txt"
 : >"$work/loaded.txt"
 : >"$work/program.txt"
+: >"$work/dlopen.txt"
 : >"$work/mpv.txt"
 # One warm-up run of each fills the file cache; the program's says which
 # libmpv it loads.
@@ -81,28 +84,35 @@ libmpv=$(sed -n 's/.*libmpv loaded from \(.*\) in [0-9]* ms$/\1/p' "$work/run.ou
 with_libmpv() {
     LD_PRELOAD=$libmpv run_once "First frame" "$qml" bench/bare_window.qml
 }
+dlopen_first() {
+    run_once "First frame" "$build/bench/bare_window_dlopen" bench/bare_window.qml "$libmpv"
+}
 with_libmpv >/dev/null
+dlopen_first >/dev/null
 : >"$work/mpv.txt"
 for i in $(seq "$runs"); do
     bare=$(yardstick)
     loaded=$(with_libmpv)
+    dlopened=$(dlopen_first)
     ours=$(HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
         XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$program")
     echo "run $i: bare window ${bare% *} ms (CPU ${bare#* } ms), with libmpv ${loaded% *} ms" \
-        "(CPU ${loaded#* } ms), program ${ours% *} ms (CPU ${ours#* } ms)"
+        "(CPU ${loaded#* } ms), libmpv loaded first ${dlopened% *} ms, program ${ours% *} ms (CPU ${ours#* } ms)"
     echo "$bare" >>"$work/bare.txt"
     echo "$loaded" >>"$work/loaded.txt"
+    echo "$dlopened" >>"$work/dlopen.txt"
     echo "$ours" >>"$work/program.txt"
 done
 bare=$(grep -v NA "$work/bare.txt" | cut -d' ' -f1 | median)
 ours=$(grep -v NA "$work/program.txt" | cut -d' ' -f1 | median)
 loaded=$(grep -v NA "$work/loaded.txt" | cut -d' ' -f1 | median)
+dlopened=$(grep -v NA "$work/dlopen.txt" | cut -d' ' -f1 | median)
 bare_cpu=$(grep -v NA "$work/bare.txt" | cut -d' ' -f2 | median)
 loaded_cpu=$(grep -v NA "$work/loaded.txt" | cut -d' ' -f2 | median)
 ours_cpu=$(grep -v NA "$work/program.txt" | cut -d' ' -f2 | median)
 mpv=$(median <"$work/mpv.txt")
 echo "median first frame: bare window ${bare} ms (CPU ${bare_cpu} ms), with libmpv ${loaded} ms (CPU ${loaded_cpu} ms)," \
-    "program ${ours} ms (CPU ${ours_cpu} ms; libmpv load ${mpv} ms)"
+    "libmpv loaded first ${dlopened} ms, program ${ours} ms (CPU ${ours_cpu} ms; libmpv load ${mpv} ms)"
 # The ratios run by run, so that the machine's drift during the runs cancels.
 ratio() {
     paste -d' ' "$work/program.txt" "$1" | awk '$1 != "NA" && $3 != "NA" { print $1 / $3 }' | median
@@ -110,3 +120,5 @@ ratio() {
 printf 'start-up ratio against the bare window (median of %s runs): %.2f\n' "$runs" "$(ratio "$work/bare.txt")"
 printf 'start-up ratio against the bare window with libmpv loaded (median of %s runs): %.2f (goal <= 1.10)\n' \
     "$runs" "$(ratio "$work/loaded.txt")"
+printf 'start-up ratio against the bare window that loads libmpv first (median of %s runs): %.2f\n' \
+    "$runs" "$(ratio "$work/dlopen.txt")"

@@ -1,11 +1,14 @@
 #include "startup.h"
 
 #include "app/image_network.h"
+#include "app/own_pictures.h"
 #include "app/start_gate.h"
 #include "common/console.h"
 #include "platform/libmpv_loader.h"
 #include "platform/platform.h"
 #include "store/preferences_store.h"
+
+#include "qml_imports.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLocale>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -21,6 +25,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 
 #include <clocale>
 #include <future>
@@ -70,6 +75,7 @@ void prepareEngine(QQmlEngine &engine)
     registerResources();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installImageNetwork(engine);
+    installOwnPictures(engine);
 }
 
 platform::Registration preferencesStoreRegistration()
@@ -86,6 +92,18 @@ platform::Registration preferencesStoreRegistration()
 }
 
 namespace {
+
+// The QML files loaded by address on first use, compiled in the background
+// a moment after the window shows, so that the first focus glow or spinner
+// does not wait for its module to load.
+void compileOnDemandFiles(QQmlEngine &engine)
+{
+    QTimer::singleShot(500, &engine, [&engine] {
+        for (const char *file : {"widgets/SoftGlow.qml", "widgets/RingArc.qml"})
+            new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/") + QLatin1String(file)),
+                              QQmlComponent::Asynchronous, &engine);
+    });
+}
 
 // What the program's console says of its window: the graphics API once the
 // scene graph is up, and when the first frame was on screen.
@@ -119,13 +137,16 @@ int run(int &argc, char **argv)
     platform::registerAll(platform::defaultRegistrations({preferencesStoreRegistration()}));
     platform::services().systemUi = platform::makeSystemUi();
 
-    // The toolkit and the window's QML, compiled with every plug-in it
-    // imports. The system loader takes one library at a time, so libmpv's
-    // hundred libraries wait until the toolkit's are in. Qt's Windows
-    // default is Direct3D; mpv renders with OpenGL.
+    // The toolkit and every plug-in the QML imports come first: the system
+    // loader takes one library at a time, and once libmpv's hundred
+    // libraries are loading, anything else that needs the loader waits for
+    // all of them. Qt's Windows default is Direct3D; mpv renders with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanta"));
+    // Connecting takes a round trip to the bus, which need not hold up the
+    // window's QML.
+    std::future<void> sessionBus = platform::connectSessionBus();
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -138,11 +159,11 @@ int run(int &argc, char **argv)
     QQmlApplicationEngine engine;
     prepareEngine(engine);
     const QUrl mainUrl(QStringLiteral("qrc:/qt/qml/Orvanta/app/MyApp.qml"));
-    QQmlComponent main(&engine, mainUrl);
-    if (!main.isReady()) {
-        console::line(QStringLiteral("Could not create the main window from ") + mainUrl.toString() +
-                      QStringLiteral(": ") + main.errorString().trimmed());
-        return 1;
+    {
+        QQmlComponent imports(&engine);
+        imports.setData(ORVANTA_QML_IMPORTS "Item {}\n", QUrl());
+        if (!imports.isReady())
+            console::line(QStringLiteral("QML modules missing: ") + imports.errorString().trimmed());
     }
 
     // The graphics driver too, up to a current context: the window's
@@ -161,10 +182,15 @@ int run(int &argc, char **argv)
     }
     // The accessibility bridge starts its bus thread on the first item that
     // is laid out; a thread cannot start while the loader is busy.
+    sessionBus.wait();
     QAccessible::isActive();
+    // The first picture a window loads asks every image plug-in whether it
+    // reads its format, which loads them all.
+    QImageReader::supportedImageFormats();
 
-    // 2. libmpv, loaded while the window is built hidden; a failure still
-    // ends the program before any window is shown or any screen has begun.
+    // 2. libmpv, loaded while the window's QML is compiled and the window
+    // built hidden, which now need the loader no more; a failure still ends
+    // the program before any window is shown or any screen has begun.
     qint64 mpvLoadMs = 0;
     auto mpvLoad = std::async(std::launch::async, [&mpvLoadMs] {
         QElapsedTimer timer;
@@ -174,8 +200,14 @@ int run(int &argc, char **argv)
         return result;
     });
     StartGate::close();
-    std::unique_ptr<QObject> root(main.createWithInitialProperties({{QStringLiteral("visible"), false}}));
+    QQmlComponent main(&engine, mainUrl);
+    std::unique_ptr<QObject> root(
+        main.isReady() ? main.createWithInitialProperties({{QStringLiteral("visible"), false}}) : nullptr);
     auto *window = qobject_cast<QQuickWindow *>(root.get());
+    // The native window as well, still unmapped: nothing shows before
+    // libmpv is in, but showing it then is all that is left.
+    if (window)
+        window->create();
     const platform::LibmpvLoader::Result mpv = mpvLoad.get();
     if (!mpv.loaded) {
         for (const QString &line : platform::LibmpvLoader::failureReport(mpv))
@@ -196,6 +228,8 @@ int run(int &argc, char **argv)
 
     // 6. The root object shows its first screen, which begins loading.
     reportFirstFrame(window, sinceStart);
+    QObject::connect(window, &QQuickWindow::frameSwapped, &engine, [&engine] { compileOnDemandFiles(engine); },
+                     Qt::SingleShotConnection);
     window->setVisible(true);
     StartGate::open();
     return app.exec();

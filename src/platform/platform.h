@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,11 @@ std::unique_ptr<SystemUi> makeSystemUi();
 // at full size, a texture) as soon as it is freed, instead of staying with
 // the process. Earlier it would slow start-up down.
 void settleHeap();
+
+// Connects to the desktop's session bus on a thread of its own, so that the
+// accessibility bridge, which connects on the UI thread, finds it ready.
+// Done once the future is.
+std::future<void> connectSessionBus();
 
 // Only web addresses leave the program.
 bool isWebAddress(const QUrl &url);

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orvanta
 
 // A network picture covering a rounded box, drawn in one node without an
@@ -24,11 +23,12 @@ Item {
     Loader {
         anchors.fill: parent
         active: poster.shadowColor.a > 0
-        sourceComponent: RectangularGlow {
-            glowRadius: Theme.u(18)
-            spread: 0.1
-            color: poster.shadowColor
-            cornerRadius: poster.radius + glowRadius
+        source: "SoftGlow.qml"
+        onLoaded: {
+            item.glowRadius = Theme.u(18)
+            item.spread = 0.1
+            item.color = Qt.binding(() => poster.shadowColor)
+            item.cornerRadius = Qt.binding(() => poster.radius + item.glowRadius)
         }
     }
     Rectangle {

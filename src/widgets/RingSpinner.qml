@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Orvanta
 
 // A small turning ring with a gap.
@@ -12,21 +11,14 @@ Item {
     width: size
     height: size
 
-    Shape {
+    Loader {
         anchors.fill: parent
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.stroke
-            fillColor: Theme.clear
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: root.size / 2
-                centerY: root.size / 2
-                radiusX: (root.size - root.stroke) / 2
-                radiusY: (root.size - root.stroke) / 2
-                startAngle: 0
-                sweepAngle: 270
-            }
+        active: root.visible
+        source: "RingArc.qml"
+        onLoaded: {
+            item.size = Qt.binding(() => root.size)
+            item.stroke = Qt.binding(() => root.stroke)
+            item.color = Qt.binding(() => root.color)
         }
         RotationAnimation on rotation {
             from: 0

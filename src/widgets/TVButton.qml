@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orvanta
 
 // The one button: a focusable tile around a filled pill, a frame, or a bare
@@ -43,17 +42,21 @@ TVFocusable {
     implicitHeight: Math.ceil(Math.max(hasIcon ? iconGlyph.implicitHeight : 0,
                                        hasText ? labelText.implicitHeight : 0) + 2 * paddingV)
 
-    RectangularGlow {
+    Loader {
         parent: button
         z: -1
-        visible: button.shadowColor.a > 0
+        // Made once the button shows: a hidden screen's buttons need none.
+        active: button.shadowColor.a > 0 && button.visible
         y: button.shadowOffset
         width: button.width
         height: button.height
-        glowRadius: button.shadowBlur
-        spread: 0
-        cornerRadius: button.radius + glowRadius
-        color: button.shadowColor
+        source: "SoftGlow.qml"
+        onLoaded: {
+            item.glowRadius = Qt.binding(() => button.shadowBlur)
+            item.spread = 0
+            item.cornerRadius = Qt.binding(() => button.radius + item.glowRadius)
+            item.color = Qt.binding(() => button.shadowColor)
+        }
     }
 
     Rectangle {

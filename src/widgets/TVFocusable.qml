@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Orvanta
 
 // The one interactive element: content that grows, gets a white frame and a
@@ -39,18 +38,14 @@ TVFocusableState {
         anchors.fill: parent
         anchors.margins: -Theme.u(2)
         active: tile.wasFocused
-        sourceComponent: RectangularGlow {
-            property bool lit: false
-            Component.onCompleted: lit = Qt.binding(() => tile.isFocused)
-            glowRadius: Theme.u(Theme.focusGlow)
-            spread: 0.1
-            color: Theme.white30
-            cornerRadius: tile.cornerRadius + glowRadius
-            opacity: lit ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity {
-                NumberAnimation { duration: Theme.focusMs; easing.type: Easing.InOutQuad }
-            }
+        source: "SoftGlow.qml"
+        onLoaded: {
+            item.fades = true
+            item.glowRadius = Theme.u(Theme.focusGlow)
+            item.spread = 0.1
+            item.color = Theme.white30
+            item.cornerRadius = Qt.binding(() => tile.cornerRadius + item.glowRadius)
+            item.lit = Qt.binding(() => tile.isFocused)
         }
     }
 

@@ -15,6 +15,7 @@
 #include <httplib.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -217,6 +218,34 @@ Grid {
         QTRY_COMPARE_WITH_TIMEOUT(root->property("failed").toInt(), 1, 20000);
         QCOMPARE(root->property("ready").toInt(), 0);
         QVERIFY2(!console.linesStartingWith(line.arg(server.port())).isEmpty(), qPrintable(console.lines().join('\n')));
+    }
+
+    // The program's own pictures come from the resources' picture folder
+    // alone, whatever the name asks for.
+    void ownPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("logo") << "logo.png" << true;
+        QTest::newRow("missing") << "none.png" << false;
+        QTest::newRow("up a folder") << "../images/logo.png" << false;
+        QTest::newRow("back slash") << "..\\images\\logo.png" << false;
+    }
+    void ownPictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, shown);
+        QQuickView view;
+        app::prepareEngine(*view.engine());
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nImage { property string name; source: \"image://own/\" + name }\n",
+                          QUrl(QStringLiteral("qrc:/test/Own.qml")));
+        std::unique_ptr<QObject> image(component.createWithInitialProperties({{QStringLiteral("name"), name}}));
+        QVERIFY2(image, qPrintable(component.errorString()));
+        QTRY_VERIFY(image->property("status").toInt() != 2); // Image.Loading
+        QCOMPARE(image->property("status").toInt() == 1, shown); // Image.Ready
+        if (shown)
+            QCOMPARE(image->property("sourceSize").toSize(), QSize(440, 160));
     }
 
     // Cards showing one poster, at several drawn sizes, cost one download;

@@ -35,10 +35,11 @@ Rectangle {
                 id: logo
                 objectName: "sidebarLogo"
                 width: parent.width
-                source: "qrc:/assets/images/logo.png"
+                source: "image://own/logo.png"
                 fillMode: Image.PreserveAspectFit
-                // Decoded off the UI thread: the first frame need not wait for it.
-                asynchronous: true
+                // Decoded while libmpv loads: a decoding thread could not
+                // start before the system loader is free again.
+                asynchronous: false
                 visible: status !== Image.Error
             }
             Text {

@@ -18,9 +18,12 @@ Rectangle {
             Image {
                 id: logo
                 width: Theme.u(400)
-                source: "qrc:/assets/images/logo.png"
+                // Asked for once the page shows: the page is built hidden at
+                // start-up, when a decoding thread could not start before
+                // libmpv is in.
+                source: about.visible ? "image://own/logo.png" : ""
                 fillMode: Image.PreserveAspectFit
-                // Decoded off the UI thread: the first frame need not wait for it.
+                // Decoded off the UI thread.
                 asynchronous: true
                 visible: status !== Image.Error
             }

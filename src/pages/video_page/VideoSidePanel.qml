@@ -28,7 +28,7 @@ Rectangle {
             Image {
                 id: logo
                 width: Theme.u(100)
-                source: "qrc:/assets/images/logo.png"
+                source: "image://own/logo.png"
                 fillMode: Image.PreserveAspectFit
                 visible: status !== Image.Error
             }

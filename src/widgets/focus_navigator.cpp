@@ -1,5 +1,6 @@
 #include "focus_navigator.h"
 
+#include "focus_geometry.h"
 #include "tv_focusable_state.h"
 
 #include <QEasingCurve>
@@ -17,7 +18,6 @@ namespace orvanta {
 
 namespace {
 
-constexpr qreal kEdgeTolerance = 1.0;
 constexpr qreal kScrollMargin = 40.0;
 // A repeat waits for a drawn frame, but no longer than this: a window that
 // draws nothing must not freeze a held key.
@@ -79,15 +79,10 @@ void scrollFlickable(QQuickItem *flickable, QQuickItem *item, bool animated)
         QPropertyAnimation *running = runningScroll(flickable, name);
         // A scroll under way counts as done: the next one starts from its end.
         const qreal current = running ? running->endValue().toReal() : flickable->property(property).toReal();
-        qreal target = current;
-        if (start - room < current)
-            target = start - room;
-        else if (end + room > current + viewSize)
-            target = end + room - viewSize;
         // The list's own margins are part of its range: the last card shows
         // with the space the layout gives after it.
-        const qreal low = origin - before;
-        target = std::clamp(target, low, std::max(low, origin + contentSize + after - viewSize));
+        const qreal target = focus::scrollTarget(current, start, end, viewSize, room, origin - before,
+                                                 origin + contentSize + after - viewSize);
         if (qFuzzyCompare(target + 1, current + 1) && (animated || !running))
             return;
         if (running)
@@ -113,97 +108,43 @@ void scrollFlickable(QQuickItem *flickable, QQuickItem *item, bool animated)
                contentHeight, margin("topMargin"), margin("bottomMargin"));
 }
 
-bool vertical(FocusNavigator::Direction direction)
+focus::Direction geometryOf(FocusNavigator::Direction direction)
 {
-    return direction == FocusNavigator::Up || direction == FocusNavigator::Down;
-}
-
-// How much of a's extent across direction b covers, as a share of the
-// smaller of the two.
-qreal acrossShare(const QRectF &a, const QRectF &b, FocusNavigator::Direction direction)
-{
-    const bool horizontalMove = direction == FocusNavigator::Left || direction == FocusNavigator::Right;
-    const qreal a0 = horizontalMove ? a.top() : a.left();
-    const qreal a1 = horizontalMove ? a.bottom() : a.right();
-    const qreal b0 = horizontalMove ? b.top() : b.left();
-    const qreal b1 = horizontalMove ? b.bottom() : b.right();
-    const qreal smaller = std::min(a1 - a0, b1 - b0);
-    if (smaller <= 0)
-        return 0;
-    return std::max<qreal>(0, std::min(a1, b1) - std::max(a0, b0)) / smaller;
-}
-
-// Whether r lies past the edge of bounds in direction, and level with the
-// region: the tile itself mostly across from span (the region's own item: a
-// sidebar spans the window's height even with one entry), or its region
-// (rSpan) largely so. A strip of tabs is not beside the grid below it.
-bool beyond(const QRectF &bounds, const QRectF &span, const QRectF &r, const QRectF &rSpan,
-            FocusNavigator::Direction direction)
-{
-    bool past = false;
     switch (direction) {
     case FocusNavigator::Left:
-        past = r.right() <= bounds.left() + kEdgeTolerance;
-        break;
+        return focus::Direction::Left;
     case FocusNavigator::Right:
-        past = r.left() >= bounds.right() - kEdgeTolerance;
-        break;
+        return focus::Direction::Right;
     case FocusNavigator::Up:
-        past = r.bottom() <= bounds.top() + kEdgeTolerance;
-        break;
+        return focus::Direction::Up;
     case FocusNavigator::Down:
-        past = r.top() >= bounds.bottom() - kEdgeTolerance;
         break;
     }
-    return past && (acrossShare(r, span, direction) >= 0.25 || acrossShare(rSpan, span, direction) >= 0.5);
+    return focus::Direction::Down;
 }
 
-struct Tile
+QList<QRectF> rectsOf(const QList<FocusTile> &tiles)
 {
-    TVFocusableState *item;
-    QRectF rect;
-    FocusRegion *region;
-};
-
-// Among tiles, the row nearest to from in a vertical direction (the first
-// row whose centre lies past from's centre), and in it the tile nearest
-// horizontally, whether or not it is in from's beam. Index or -1.
-int nearestInNextRow(const QRectF &from, const QList<Tile> &tiles, FocusNavigator::Direction direction)
-{
-    const bool down = direction == FocusNavigator::Down;
-    int row = -1;
-    for (int i = 0; i < tiles.size(); ++i) {
-        const qreal y = tiles[i].rect.center().y();
-        if (down ? y <= from.center().y() + kEdgeTolerance : y >= from.center().y() - kEdgeTolerance)
-            continue;
-        if (row < 0 || (down ? y < tiles[row].rect.center().y() : y > tiles[row].rect.center().y()))
-            row = i;
-    }
-    if (row < 0)
-        return -1;
-    const QRectF &rowRect = tiles[row].rect;
-    int best = -1;
-    qreal bestGap = 0;
-    qreal bestOffset = 0;
-    for (int i = 0; i < tiles.size(); ++i) {
-        const QRectF &c = tiles[i].rect;
-        // Same row: centre inside the nearest row's tile band.
-        if (c.center().y() < rowRect.top() || c.center().y() > rowRect.bottom())
-            continue;
-        const qreal gap = std::max<qreal>({0, c.left() - from.right(), from.left() - c.right()});
-        const qreal offset = std::abs(c.center().x() - from.center().x());
-        if (best < 0 || gap < bestGap - 0.5 || (gap < bestGap + 0.5 && offset < bestOffset)) {
-            best = i;
-            bestGap = gap;
-            bestOffset = offset;
-        }
-    }
-    return best;
+    QList<QRectF> rects;
+    rects.reserve(tiles.size());
+    for (const FocusTile &t : tiles)
+        rects.append(t.rect);
+    return rects;
 }
 
-bool sameRow(const QRectF &a, const QRectF &b)
+int indexOf(const QList<FocusTile> &tiles, QQuickItem *item)
 {
-    return b.center().y() >= a.top() && b.center().y() <= a.bottom();
+    for (int i = 0; i < tiles.size(); ++i)
+        if (tiles[i].item == item)
+            return i;
+    return -1;
+}
+
+// A region's extent on screen: its own item, or nothing while that has no size.
+QRectF itemRect(FocusRegion *region)
+{
+    auto *item = region ? qobject_cast<QQuickItem *>(region->parent()) : nullptr;
+    return item && item->width() > 0 && item->height() > 0 ? FocusNavigator::sceneRect(item) : QRectF();
 }
 
 } // namespace
@@ -272,51 +213,6 @@ QRectF FocusNavigator::sceneRect(QQuickItem *item)
     QQuickItem *parent = item->parentItem();
     const QRectF local(item->x(), item->y(), item->width(), item->height());
     return parent ? parent->mapRectToScene(local) : local;
-}
-
-int FocusNavigator::pick(const QRectF &current, const QList<QRectF> &candidates, Direction direction)
-{
-    int best = -1;
-    bool bestInBand = false;
-    qreal bestScore = std::numeric_limits<qreal>::max();
-    const bool horizontal = direction == Left || direction == Right;
-    for (int i = 0; i < candidates.size(); ++i) {
-        const QRectF &c = candidates[i];
-        qreal major = 0;
-        switch (direction) {
-        case Right:
-            if (c.left() < current.right() - kEdgeTolerance)
-                continue;
-            major = c.left() - current.right();
-            break;
-        case Left:
-            if (c.right() > current.left() + kEdgeTolerance)
-                continue;
-            major = current.left() - c.right();
-            break;
-        case Down:
-            if (c.top() < current.bottom() - kEdgeTolerance)
-                continue;
-            major = c.top() - current.bottom();
-            break;
-        case Up:
-            if (c.bottom() > current.top() + kEdgeTolerance)
-                continue;
-            major = current.top() - c.bottom();
-            break;
-        }
-        major = std::max<qreal>(major, 0);
-        const qreal minor = horizontal ? c.center().y() - current.center().y() : c.center().x() - current.center().x();
-        const bool inBand = horizontal ? (c.top() < current.bottom() && c.bottom() > current.top())
-                                       : (c.left() < current.right() && c.right() > current.left());
-        const qreal score = 13 * major * major + minor * minor;
-        if (best < 0 || (inBand && !bestInBand) || (inBand == bestInBand && score < bestScore)) {
-            best = i;
-            bestInBand = inBand;
-            bestScore = score;
-        }
-    }
-    return best;
 }
 
 QQuickItem *FocusNavigator::searchScope(QQuickItem *scope) const
@@ -505,9 +401,20 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction, bool animated)
         focusTile((direction == Down || direction == Right) ? all.first() : all.last(), animated);
         return true;
     }
+    const FocusLayout layout = layOut(scope, current, all);
+    const focus::Direction way = geometryOf(direction);
+    if (QQuickItem *next = nextInRegion(layout, way))
+        return focusTile(next, animated);
+    const QList<FocusTile> outside = tilesBeyondRegion(layout, way);
+    QQuickItem *entry = outside.isEmpty() ? nullptr : entryTile(layout, outside, way);
+    return entry && focusTile(entry, animated);
+}
 
-    // Every tile with its place and region; a region is looked up once per
-    // ancestor, so the work stays bounded by the tiles that exist.
+FocusLayout FocusNavigator::layOut(QQuickItem *scope, TVFocusableState *current,
+                                              const QList<TVFocusableState *> &all)
+{
+    // A region is looked up once per ancestor, so the work stays bounded by
+    // the tiles that exist.
     QHash<QQuickItem *, FocusRegion *> regionCache;
     const auto regionFor = [&](QQuickItem *tile) -> FocusRegion * {
         QList<QQuickItem *> path;
@@ -526,121 +433,116 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction, bool animated)
             regionCache.insert(p, found);
         return found;
     };
-    QList<Tile> others;
-    others.reserve(all.size());
+    FocusLayout layout;
+    layout.others.reserve(all.size());
     for (TVFocusableState *tile : all)
         if (tile != current)
-            others.append({tile, sceneRect(tile), regionFor(tile)});
-    const QRectF from = sceneRect(current);
-    FocusRegion *region = regionFor(current);
+            layout.others.append({tile, sceneRect(tile), regionFor(tile)});
+    layout.from = sceneRect(current);
+    layout.region = regionFor(current);
+    return layout;
+}
 
-    const auto choose = [&](const QList<Tile> &tiles) {
-        QList<QRectF> rects;
-        rects.reserve(tiles.size());
-        for (const Tile &t : tiles)
-            rects.append(t.rect);
-        return pick(from, rects, direction);
-    };
-
-    // 1. Inside the region: row by row where it has rows.
-    QList<Tile> inside;
-    const bool byRows = region && region->rows();
-    for (const Tile &t : std::as_const(others))
-        if (t.region == region && (!byRows || vertical(direction) || sameRow(from, t.rect)))
+QQuickItem *FocusNavigator::nextInRegion(const FocusLayout &layout, focus::Direction way)
+{
+    // Row by row where the region has rows.
+    const bool byRows = layout.region && layout.region->rows();
+    QList<FocusTile> inside;
+    for (const FocusTile &t : layout.others)
+        if (t.region == layout.region && (!byRows || focus::isVertical(way) || focus::sameRow(layout.from, t.rect)))
             inside.append(t);
-    const int step =
-        byRows && vertical(direction) ? nearestInNextRow(from, inside, direction) : choose(inside);
-    if (step >= 0)
-        return focusTile(inside[step].item, animated);
+    const QList<QRectF> rects = rectsOf(inside);
+    const int step = byRows && focus::isVertical(way) ? focus::nearestInNextRow(layout.from, rects, way)
+                                                      : focus::nearest(layout.from, rects, way);
+    return step >= 0 ? inside[step].item : nullptr;
+}
 
-    // 2. Out of the region, to a region beyond its edge.
-    QList<Tile> outside;
-    if (region) {
-        // The region's extent: its tiles within its own item.
-        const auto itemRect = [](FocusRegion *r) {
-            auto *item = r ? qobject_cast<QQuickItem *>(r->parent()) : nullptr;
-            return item && item->width() > 0 && item->height() > 0 ? sceneRect(item) : QRectF();
-        };
-        QRectF bounds = from;
-        for (const Tile &t : std::as_const(others))
-            if (t.region == region)
-                bounds = bounds.united(t.rect);
-        const QRectF own = itemRect(region);
-        if (const QRectF clipped = bounds.intersected(own); !clipped.isEmpty())
-            bounds = clipped;
-        const QRectF span = own.isEmpty() ? bounds : own;
-        // Another region's span is its own item, unless that item holds
-        // this region (the content around the filter bar): then its tiles.
-        QHash<FocusRegion *, QRectF> spans;
-        const auto spanOf = [&](FocusRegion *other) {
-            auto *item = qobject_cast<QQuickItem *>(other->parent());
-            if (!item || !isAncestor(item, qobject_cast<QQuickItem *>(region->parent())))
-                return itemRect(other);
-            QRectF extent;
-            for (const Tile &t : std::as_const(others))
-                if (t.region == other)
-                    extent = extent.united(t.rect);
-            const QRectF clipped = extent.intersected(itemRect(other));
-            return clipped.isEmpty() ? extent : clipped;
-        };
-        for (const Tile &t : std::as_const(others)) {
-            if (t.region == region)
-                continue;
-            if (t.region && !spans.contains(t.region))
-                spans.insert(t.region, spanOf(t.region));
-            const QRectF theirs = t.region ? spans.value(t.region) : QRectF();
-            if (beyond(bounds, span, t.rect, theirs.isEmpty() ? t.rect : theirs, direction))
-                outside.append(t);
-        }
-    } else {
-        for (const Tile &t : std::as_const(others))
+QList<FocusTile> FocusNavigator::tilesBeyondRegion(const FocusLayout &layout, focus::Direction way)
+{
+    QList<FocusTile> outside;
+    FocusRegion *region = layout.region;
+    if (!region) {
+        // From no region, any region's tile is a way out.
+        for (const FocusTile &t : layout.others)
             if (t.region)
                 outside.append(t);
+        return outside;
     }
-    if (outside.isEmpty())
-        return false;
-
-    const auto indexOf = [&](QQuickItem *item) {
-        for (int i = 0; i < outside.size(); ++i)
-            if (outside[i].item == item)
-                return i;
-        return -1;
+    // The region's extent: its tiles within its own item.
+    QRectF bounds = layout.from;
+    for (const FocusTile &t : layout.others)
+        if (t.region == region)
+            bounds = bounds.united(t.rect);
+    const QRectF own = itemRect(region);
+    if (const QRectF clipped = bounds.intersected(own); !clipped.isEmpty())
+        bounds = clipped;
+    const QRectF span = own.isEmpty() ? bounds : own;
+    // Another region's span is its own item, unless that item holds this
+    // region (the content around the filter bar): then its tiles.
+    QHash<FocusRegion *, QRectF> spans;
+    const auto spanOf = [&](FocusRegion *other) {
+        auto *item = qobject_cast<QQuickItem *>(other->parent());
+        if (!item || !isAncestor(item, qobject_cast<QQuickItem *>(region->parent())))
+            return itemRect(other);
+        QRectF extent;
+        for (const FocusTile &t : layout.others)
+            if (t.region == other)
+                extent = extent.united(t.rect);
+        const QRectF clipped = extent.intersected(itemRect(other));
+        return clipped.isEmpty() ? extent : clipped;
     };
-    // Back where the focus came from, when that lies this way.
+    for (const FocusTile &t : layout.others) {
+        if (t.region == region)
+            continue;
+        if (t.region && !spans.contains(t.region))
+            spans.insert(t.region, spanOf(t.region));
+        const QRectF theirs = t.region ? spans.value(t.region) : QRectF();
+        if (focus::beyond(bounds, span, t.rect, theirs.isEmpty() ? t.rect : theirs, way))
+            outside.append(t);
+    }
+    return outside;
+}
+
+QQuickItem *FocusNavigator::entryTile(const FocusLayout &layout, const QList<FocusTile> &outside, focus::Direction way)
+{
+    // Back where the focus came from, when that lies this way; else the
+    // region of the nearest tile.
+    FocusRegion *region = layout.region;
     FocusRegion *target = nullptr;
     bool goingBack = false;
-    if (region && region->cameFrom() && indexOf(region->cameFrom()->lastTile()) >= 0) {
+    if (region && region->cameFrom() && indexOf(outside, region->cameFrom()->lastTile()) >= 0) {
         target = region->cameFrom();
         goingBack = true;
     }
-    const int nearest = choose(outside);
+    const int nearest = focus::nearest(layout.from, rectsOf(outside), way);
     if (!target) {
         if (nearest < 0)
-            return false;
+            return nullptr;
         target = outside[nearest].region;
     }
     if (target) {
-        QList<Tile> entry;
-        for (const Tile &t : std::as_const(outside))
+        QList<FocusTile> entry;
+        for (const FocusTile &t : outside)
             if (t.region == target)
                 entry.append(t);
-        for (const Tile &t : std::as_const(entry)) {
-            QObject *attached = qmlAttachedPropertiesObject<FocusRegion>(t.item, false);
-            auto *marked = qobject_cast<FocusRegion *>(attached);
+        // Its preferred tile, else the tile the focus left it from, else
+        // its nearest row, else the tile it had last.
+        for (const FocusTile &t : std::as_const(entry)) {
+            auto *marked = qobject_cast<FocusRegion *>(qmlAttachedPropertiesObject<FocusRegion>(t.item, false));
             if (marked && marked->preferred())
-                return focusTile(t.item, animated);
+                return t.item;
         }
         if (goingBack)
-            return focusTile(target->lastTile(), animated);
-        if (target->rows() && vertical(direction)) {
-            const int row = nearestInNextRow(from, entry, direction);
+            return target->lastTile();
+        if (target->rows() && focus::isVertical(way)) {
+            const int row = focus::nearestInNextRow(layout.from, rectsOf(entry), way);
             if (row >= 0)
-                return focusTile(entry[row].item, animated);
+                return entry[row].item;
         }
-        if (const int last = indexOf(target->lastTile()); last >= 0)
-            return focusTile(outside[last].item, animated);
+        if (const int last = indexOf(outside, target->lastTile()); last >= 0)
+            return outside[last].item;
     }
-    return nearest >= 0 && focusTile(outside[nearest].item, animated);
+    return nearest >= 0 ? outside[nearest].item : nullptr;
 }
 
 bool FocusNavigator::focusTile(QQuickItem *tile, bool animated)

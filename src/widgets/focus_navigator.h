@@ -1,5 +1,7 @@
 #pragma once
 
+#include "focus_geometry.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -71,6 +73,22 @@ private:
     QPointer<FocusRegion> m_cameFrom;
 };
 
+// A tile and its place while a move is worked out.
+struct FocusTile
+{
+    TVFocusableState *item;
+    QRectF rect;
+    FocusRegion *region;
+};
+
+// Every other tile of the scope, and the focused tile's place and region.
+struct FocusLayout
+{
+    QList<FocusTile> others;
+    QRectF from;
+    FocusRegion *region = nullptr;
+};
+
 // Moves the keyboard focus between tiles: arrows go to the nearest tile in
 // that direction, Tab and Shift+Tab follow reading order, and a tile that
 // takes focus inside a scrolling list is scrolled into view.
@@ -120,11 +138,15 @@ public:
     static QList<TVFocusableState *> tiles(QQuickItem *scope);
     // A tile's place on screen, without its own focus scale.
     static QRectF sceneRect(QQuickItem *item);
-    // Index of the best candidate for a move from current, or -1. Candidates
-    // are in reading order, which breaks ties.
-    static int pick(const QRectF &current, const QList<QRectF> &candidates, Direction direction);
-
 private:
+    // The steps of a move: the tiles laid out, then the next tile inside the
+    // focused tile's region; failing that, the tiles of regions beyond its
+    // edge, and the one to enter them on.
+    static FocusLayout layOut(QQuickItem *scope, TVFocusableState *current, const QList<TVFocusableState *> &all);
+    static QQuickItem *nextInRegion(const FocusLayout &layout, focus::Direction way);
+    static QList<FocusTile> tilesBeyondRegion(const FocusLayout &layout, focus::Direction way);
+    static QQuickItem *entryTile(const FocusLayout &layout, const QList<FocusTile> &outside, focus::Direction way);
+
     explicit FocusNavigator(QObject *parent = nullptr);
     QQuickItem *searchScope(QQuickItem *scope) const;
     void watchFrames(QQuickWindow *window);

@@ -208,29 +208,6 @@ private slots:
         }());
     }
 
-    void pick_data()
-    {
-        QTest::addColumn<QRectF>("current");
-        QTest::addColumn<QList<QRectF>>("candidates");
-        QTest::addColumn<int>("direction");
-        QTest::addColumn<int>("expected");
-        const QRectF cur(100, 100, 100, 100);
-        QTest::newRow("in band beats a nearer one outside it")
-            << cur << QList<QRectF>{{210, 210, 50, 50}, {600, 120, 50, 50}} << int(FocusNavigator::Right) << 1;
-        QTest::newRow("nearest in band")
-            << cur << QList<QRectF>{{400, 100, 50, 50}, {250, 150, 50, 50}} << int(FocusNavigator::Right) << 1;
-        QTest::newRow("behind the leading edge is no candidate")
-            << cur << QList<QRectF>{{150, 100, 100, 100}} << int(FocusNavigator::Right) << -1;
-        QTest::newRow("tie goes to reading order")
-            << cur << QList<QRectF>{{100, 250, 100, 50}, {100, 250, 100, 50}} << int(FocusNavigator::Down) << 0;
-        QTest::newRow("outside band: weighted distance")
-            << cur << QList<QRectF>{{0, 300, 50, 50}, {350, 230, 50, 50}} << int(FocusNavigator::Down) << 1;
-        QTest::newRow("up") << cur << QList<QRectF>{{100, 0, 100, 50}, {100, 300, 100, 50}} << int(FocusNavigator::Up)
-                            << 0;
-        QTest::newRow("left") << cur << QList<QRectF>{{0, 100, 50, 100}, {300, 100, 50, 100}}
-                              << int(FocusNavigator::Left) << 0;
-        QTest::newRow("nothing there") << cur << QList<QRectF>{} << int(FocusNavigator::Left) << -1;
-    }
     void coverCrop_data()
     {
         QTest::addColumn<QSizeF>("texture");
@@ -248,15 +225,6 @@ private slots:
         QFETCH(QSizeF, box);
         QFETCH(QRectF, expected);
         QCOMPARE(RoundedTexture::coverRect(texture, box), expected);
-    }
-
-    void pick()
-    {
-        QFETCH(QRectF, current);
-        QFETCH(QList<QRectF>, candidates);
-        QFETCH(int, direction);
-        QFETCH(int, expected);
-        QCOMPARE(FocusNavigator::pick(current, candidates, FocusNavigator::Direction(direction)), expected);
     }
 };
 

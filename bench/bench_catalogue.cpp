@@ -1,8 +1,8 @@
 // Decoding catalogue replies and parsing play lists: the work done on the UI
 // thread for every page of titles and every opened title.
-#include "common/json.h"
-#include "common/records.h"
-#include "common/video_list_model.h"
+#include "catalogue/records.h"
+#include "core/json.h"
+#include "widgets/video_list_model.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // decodes on its worker.
 // usage: bench_reply_stall [runs]
 
-#include "common/api.h"
-#include "common/json.h"
+#include "catalogue/api.h"
+#include "core/json.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>

@@ -5,9 +5,9 @@
 
 #include "support.h"
 
-#include "common/api.h"
-#include "common/console.h"
-#include "common/json.h"
+#include "catalogue/api.h"
+#include "core/console.h"
+#include "core/json.h"
 #include "support/fixture_server.h"
 #include "support/run_task.h"
 

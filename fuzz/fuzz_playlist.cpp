@@ -4,7 +4,7 @@
 
 #include "support.h"
 
-#include "common/records.h"
+#include "catalogue/records.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

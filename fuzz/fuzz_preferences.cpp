@@ -5,7 +5,7 @@
 
 #include "support.h"
 
-#include "common/json.h"
+#include "core/json.h"
 #include "store/preferences_store.h"
 #include "support/run_task.h"
 

@@ -3,10 +3,10 @@
 
 #include "support.h"
 
-#include "common/api.h"
-#include "common/json.h"
-#include "common/records.h"
-#include "common/site_config.h"
+#include "catalogue/api.h"
+#include "catalogue/records.h"
+#include "catalogue/site_config.h"
+#include "core/json.h"
 
 #include <QCoreApplication>
 

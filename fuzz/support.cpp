@@ -1,12 +1,12 @@
 #include "support.h"
 
-#include "common/category_pager.h"
-#include "common/display_text.h"
-#include "common/filter_options.h"
-#include "common/records.h"
-#include "common/site_config.h"
-#include "common/video_list_model.h"
+#include "catalogue/display_text.h"
+#include "catalogue/records.h"
+#include "catalogue/site_config.h"
+#include "pages/home_page/category_pager.h"
+#include "pages/home_page/filter_options.h"
 #include "pages/home_page/home_page_models.h"
+#include "widgets/video_list_model.h"
 
 #include <QCoreApplication>
 

@@ -80,8 +80,8 @@ ApplicationWindow {
             onTriggered: message.visible = false
         }
         Connections {
-            target: UpdateUtil
-            function onTransientMessage(text, durationMs) {
+            target: Messages
+            function onShown(text, durationMs) {
                 message.text = text
                 message.visible = true
                 messageTimer.interval = durationMs

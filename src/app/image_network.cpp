@@ -1,6 +1,6 @@
 #include "image_network.h"
 
-#include "common/console.h"
+#include "core/console.h"
 #include "platform/platform.h"
 
 #include <QBuffer>

@@ -2,8 +2,8 @@
 
 #include "app/image_network.h"
 #include "app/own_pictures.h"
-#include "app/start_gate.h"
-#include "common/console.h"
+#include "core/console.h"
+#include "core/start_gate.h"
 #include "platform/libmpv_loader.h"
 #include "platform/platform.h"
 #include "store/preferences_store.h"

@@ -12,7 +12,7 @@
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 
-#include "common/console.h"
+#include "core/console.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "platform.h"
 
-#include "common/console.h"
+#include "core/console.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,9 +1,11 @@
 #include "persisted_keys.h"
 
+#include "catalogue/fields.h"
+
 #include "preferences_store.h"
 
-#include "common/console.h"
-#include "common/records.h"
+#include "catalogue/records.h"
+#include "core/console.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +98,7 @@ QCoro::Task<bool> clearSearchHistory()
 Record makeWatchRecord(const Record &video, const PlaybackSnapshot &moment)
 {
     Record record;
-    for (const std::string_view key : {"vod_id", "vod_name", "vod_pic", "vod_remarks"}) {
+    for (const std::string_view key : {fields::vodId, fields::vodName, fields::vodPic, fields::vodRemarks}) {
         const json::value *value = member(video, key);
         record[key] = value ? *value : json::value(nullptr);
     }
@@ -194,13 +196,13 @@ DecodedWatchHistory decodeWatchHistory(const QString &stored)
             time && (time->is_int64() || time->is_uint64()) ? integerOf(*time) : std::nullopt;
         WatchEntry entry;
         entry.videoId = videoIdOf(record);
-        entry.name = textOf(record, "vod_name");
+        entry.name = textOf(record, fields::vodName);
         // Only a text is a picture address; a number must not become one.
-        if (const json::value *pic = member(record, "vod_pic"); pic && pic->is_string())
+        if (const json::value *pic = member(record, fields::vodPic); pic && pic->is_string())
             entry.pic = textOf(*pic);
         else if (pic && !pic->is_null())
             entry.picNotText = textOf(*pic);
-        entry.remarks = textOf(record, "vod_remarks");
+        entry.remarks = textOf(record, fields::vodRemarks);
         entry.episodeName = textOf(record, "episode_name");
         // Shown with an empty time line rather than hidden: the rest of it still reads.
         entry.timeMs = timeMs.value_or(0);

@@ -1,7 +1,7 @@
 #include "preferences_file.h"
 
-#include "common/console.h"
-#include "common/json.h"
+#include "core/console.h"
+#include "core/json.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "preferences_store.h"
 
-#include "common/json.h"
+#include "core/json.h"
 
 #include <QCoreApplication>
 #include <QDir>

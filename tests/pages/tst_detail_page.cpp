@@ -1,6 +1,6 @@
-#include "app/navigator.h"
 #include "app/startup.h"
-#include "common/api.h"
+#include "catalogue/api.h"
+#include "navigation/navigator.h"
 #include "pages/detail_page/detail_page_state.h"
 #include "support/console_capture.h"
 #include "support/fixture_server.h"

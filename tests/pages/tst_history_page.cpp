@@ -1,6 +1,6 @@
-#include "app/navigator.h"
 #include "app/startup.h"
-#include "common/api.h"
+#include "catalogue/api.h"
+#include "navigation/navigator.h"
 #include "pages/history_page/history_page_state.h"
 #include "store/persisted_keys.h"
 #include "store/preferences_store.h"

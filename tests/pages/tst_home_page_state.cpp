@@ -3,9 +3,9 @@
 #include "support/fixture_server.h"
 #include "support/run_task.h"
 
-#include "app/start_gate.h"
-#include "common/api.h"
-#include "common/records.h"
+#include "catalogue/api.h"
+#include "catalogue/records.h"
+#include "core/start_gate.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>

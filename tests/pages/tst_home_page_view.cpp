@@ -1,6 +1,6 @@
-#include "app/navigator.h"
 #include "app/startup.h"
-#include "common/api.h"
+#include "catalogue/api.h"
+#include "navigation/navigator.h"
 #include "pages/home_page/home_page_state.h"
 #include "support/fixture_server.h"
 #include "support/screen_reader.h"

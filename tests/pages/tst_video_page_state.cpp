@@ -1,5 +1,5 @@
-#include "common/api.h"
-#include "common/play_link.h"
+#include "catalogue/api.h"
+#include "catalogue/play_link.h"
 #include "pages/video_page/marquee_text_state.h"
 #include "pages/video_page/video_page_state.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 // Writes to the preferences store in a loop until it is killed; the crash test
 // reads its "start N" / "done N" lines to know what each write promised.
-#include "common/console.h"
+#include "core/console.h"
 #include "store/preferences_store.h"
 
 #include <QCoreApplication>

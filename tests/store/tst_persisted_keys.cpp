@@ -1,7 +1,7 @@
 #include "store/persisted_keys.h"
 #include "store/preferences_store.h"
 
-#include "common/json.h"
+#include "core/json.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 

@@ -1,6 +1,6 @@
 #include "store/preferences_file.h"
 
-#include "common/json.h"
+#include "core/json.h"
 #include "support/console_capture.h"
 
 #include <QDir>

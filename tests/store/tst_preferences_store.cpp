@@ -1,6 +1,6 @@
 #include "store/preferences_store.h"
 
-#include "common/json.h"
+#include "core/json.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 

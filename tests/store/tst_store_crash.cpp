@@ -1,7 +1,7 @@
 // Kills a process that writes the preferences store at random moments and
 // checks what the next run finds: the file always parses, holds a value that
 // was written, and never less than a write had already reported as saved.
-#include "common/json.h"
+#include "core/json.h"
 
 #include <QDir>
 #include <QFile>

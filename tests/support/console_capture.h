@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/console.h"
+#include "core/console.h"
 
 #include <QStringList>
 

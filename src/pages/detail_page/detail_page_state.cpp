@@ -1,10 +1,12 @@
 #include "detail_page_state.h"
 
-#include "app/navigator.h"
-#include "common/api.h"
-#include "common/console.h"
-#include "common/display_text.h"
-#include "common/picture_address.h"
+#include "catalogue/fields.h"
+
+#include "catalogue/api.h"
+#include "catalogue/display_text.h"
+#include "catalogue/picture_address.h"
+#include "core/console.h"
+#include "navigation/navigator.h"
 
 #include <exception>
 
@@ -92,7 +94,7 @@ QString DetailPageState::shown(std::string_view key, const QString &fallback) co
 
 QString DetailPageState::title() const
 {
-    return shown("vod_name", QString());
+    return shown(fields::vodName, QString());
 }
 
 QString DetailPageState::pic() const
@@ -102,43 +104,43 @@ QString DetailPageState::pic() const
 
 QString DetailPageState::remarks() const
 {
-    return shown("vod_remarks", QStringLiteral("高清"));
+    return shown(fields::vodRemarks, QStringLiteral("高清"));
 }
 
 QString DetailPageState::year() const
 {
-    return shown("vod_year", QString());
+    return shown(fields::vodYear, QString());
 }
 
 QString DetailPageState::area() const
 {
-    return shown("vod_area", QString());
+    return shown(fields::vodArea, QString());
 }
 
 QString DetailPageState::typeName() const
 {
-    return shown("type_name", QString());
+    return shown(fields::typeName, QString());
 }
 
 QString DetailPageState::score() const
 {
-    return shown("vod_score", QStringLiteral("0.0"));
+    return shown(fields::vodScore, QStringLiteral("0.0"));
 }
 
 QString DetailPageState::director() const
 {
-    return shown("vod_director", QStringLiteral("未知"));
+    return shown(fields::vodDirector, QStringLiteral("未知"));
 }
 
 QString DetailPageState::actors() const
 {
-    const std::optional<QString> text = m_detail ? shownText(*m_detail, "vod_actor") : std::nullopt;
+    const std::optional<QString> text = m_detail ? shownText(*m_detail, fields::vodActor) : std::nullopt;
     return text ? displayText(actorLine(*text)) : QStringLiteral("未知");
 }
 
 QString DetailPageState::synopsis() const
 {
-    const std::optional<QString> text = m_detail ? shownText(*m_detail, "vod_content") : std::nullopt;
+    const std::optional<QString> text = m_detail ? shownText(*m_detail, fields::vodContent) : std::nullopt;
     return text ? displayText(plainSynopsis(*text)) : QStringLiteral("暂无介绍");
 }
 

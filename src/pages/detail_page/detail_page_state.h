@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/json.h"
-#include "common/load_guard.h"
-#include "common/records.h"
-#include "common/play_list_models.h"
+#include "catalogue/records.h"
+#include "core/json.h"
+#include "core/load_guard.h"
+#include "widgets/play_list_models.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,12 +1,12 @@
 #include "history_page_state.h"
 
-#include "app/navigator.h"
-#include "common/api.h"
-#include "common/display_text.h"
-#include "common/console.h"
-#include "common/picture_address.h"
-#include "common/update_util.h"
+#include "catalogue/api.h"
+#include "catalogue/display_text.h"
+#include "catalogue/picture_address.h"
+#include "core/console.h"
+#include "navigation/navigator.h"
 #include "store/preferences_store.h"
+#include "widgets/messages.h"
 
 #include <QDateTime>
 
@@ -123,7 +123,7 @@ QCoro::Task<> HistoryPageState::clearHistory()
         co_return;
     if (!removed) {
         // The cards stay: they are still what is stored.
-        UpdateUtil::instance()->showMessage(QStringLiteral("清空失败：无法写入本地存储"));
+        Messages::instance()->show(QStringLiteral("清空失败：无法写入本地存储"));
         co_return;
     }
     m_records.setEntries({});

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/list_model_base.h"
-#include "common/load_guard.h"
+#include "core/load_guard.h"
 #include "store/persisted_keys.h"
+#include "widgets/list_model_base.h"
 
 #include <QCoroTask>
 #include <QObject>

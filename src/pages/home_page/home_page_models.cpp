@@ -1,6 +1,8 @@
 #include "home_page_models.h"
 
-#include "common/display_text.h"
+#include "catalogue/fields.h"
+
+#include "catalogue/display_text.h"
 
 #include <QVariantMap>
 
@@ -18,9 +20,9 @@ QVariant MenuModel::data(const QModelIndex &index, int role) const
     const json::object &item = m_items[index.row()];
     switch (role) {
     case TypeNameRole:
-        return displayText(item, "type_name");
+        return displayText(item, fields::typeName);
     case TypeIdRole:
-        return textOf(item, "type_id");
+        return textOf(item, fields::typeId);
     case IconRole: {
         const QString icon = textOf(item, "icon");
         return icon.isEmpty() ? QStringLiteral("film") : icon;
@@ -40,8 +42,8 @@ namespace {
 json::object builtIn(const char *name, int typeId, const char *icon)
 {
     json::object entry;
-    entry["type_name"] = name;
-    entry["type_id"] = typeId;
+    entry[fields::typeName] = name;
+    entry[fields::typeId] = typeId;
     entry["icon"] = icon;
     return entry;
 }
@@ -61,12 +63,12 @@ QList<json::object> MenuModel::entriesFor(const json::array &categories)
         if (!value.is_object())
             continue;
         const json::object &category = value.get_object();
-        const QString pid = textOf(category, "type_pid");
+        const QString pid = textOf(category, fields::typePid);
         if (!pid.isEmpty() && pid != QLatin1String("0"))
             continue;
         // A copy of the whole record, so every field the service sent stays.
         json::object entry = category;
-        entry["icon"] = toStd(iconFor(textOf(category, "type_name")));
+        entry["icon"] = toStd(iconFor(textOf(category, fields::typeName)));
         items.append(std::move(entry));
     }
     items.append(builtIn("搜索", -2, "search"));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/filter_options.h"
-#include "common/home_feed.h"
-#include "common/json.h"
-#include "common/video_list_model.h"
+#include "core/json.h"
+#include "pages/home_page/filter_options.h"
+#include "pages/home_page/home_feed.h"
+#include "widgets/video_list_model.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>

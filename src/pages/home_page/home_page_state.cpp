@@ -1,13 +1,15 @@
 #include "home_page_state.h"
 
-#include "app/start_gate.h"
-#include "common/api.h"
-#include "common/console.h"
-#include "common/display_text.h"
-#include "common/home_feed.h"
-#include "common/picture_address.h"
-#include "common/records.h"
-#include "common/site_config.h"
+#include "catalogue/fields.h"
+
+#include "catalogue/api.h"
+#include "catalogue/display_text.h"
+#include "catalogue/picture_address.h"
+#include "catalogue/records.h"
+#include "catalogue/site_config.h"
+#include "core/console.h"
+#include "core/start_gate.h"
+#include "pages/home_page/home_feed.h"
 
 #include <QCoroFuture>
 #include <QDate>
@@ -69,7 +71,7 @@ QString HomePageState::selectedTypeId() const
     const auto &items = m_menu.items();
     if (m_selectedIndex < 0 || m_selectedIndex >= items.size())
         return {};
-    return textOf(items[m_selectedIndex], "type_id");
+    return textOf(items[m_selectedIndex], fields::typeId);
 }
 
 QVariantMap HomePageState::featured() const
@@ -77,15 +79,15 @@ QVariantMap HomePageState::featured() const
     if (!m_featured)
         return {};
     const json::object &f = *m_featured;
-    const json::value *id = member(f, "vod_id");
-    const std::optional<QString> synopsis = optionalText(f, "vod_content");
+    const json::value *id = member(f, fields::vodId);
+    const std::optional<QString> synopsis = optionalText(f, fields::vodContent);
     return {
         {QStringLiteral("vodId"), videoIdOf(f)},
         {QStringLiteral("hasId"), id && !id->is_null()},
-        {QStringLiteral("name"), displayText(optionalText(f, "vod_name").value_or(QStringLiteral("加载中...")))},
-        {QStringLiteral("score"), displayText(optionalText(f, "vod_score").value_or(QStringLiteral("8.0")))},
-        {QStringLiteral("facts"), displayText(f, "vod_year") + QStringLiteral(" | ") + displayText(f, "vod_area") +
-                                      QStringLiteral(" | ") + displayText(f, "vod_remarks")},
+        {QStringLiteral("name"), displayText(optionalText(f, fields::vodName).value_or(QStringLiteral("加载中...")))},
+        {QStringLiteral("score"), displayText(optionalText(f, fields::vodScore).value_or(QStringLiteral("8.0")))},
+        {QStringLiteral("facts"), displayText(f, fields::vodYear) + QStringLiteral(" | ") + displayText(f, fields::vodArea) +
+                                      QStringLiteral(" | ") + displayText(f, fields::vodRemarks)},
         {QStringLiteral("synopsis"),
          synopsis ? displayText(plainSynopsis(*synopsis)) : QStringLiteral("正在获取内容详情...")},
         {QStringLiteral("pic"), m_featuredPic},
@@ -418,7 +420,7 @@ QCoro::Task<> HomePageState::activateMenuEntryTask(int index)
     const auto &items = m_menu.items();
     if (index < 0 || index >= items.size())
         co_return;
-    const QString typeId = textOf(items[index], "type_id");
+    const QString typeId = textOf(items[index], fields::typeId);
     if (typeId == QLatin1String("-2")) {
         emit searchRequested();
         co_return;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/category_pager.h"
-#include "common/filter_options.h"
-#include "common/home_feed.h"
-#include "common/json.h"
-#include "common/load_guard.h"
+#include "core/json.h"
+#include "core/load_guard.h"
 #include "home_page_models.h"
+#include "pages/home_page/category_pager.h"
+#include "pages/home_page/filter_options.h"
+#include "pages/home_page/home_feed.h"
 
 #include <QCoroTask>
 #include <QObject>

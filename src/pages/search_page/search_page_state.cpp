@@ -1,9 +1,9 @@
 #include "search_page_state.h"
 
-#include "app/navigator.h"
-#include "common/api.h"
-#include "common/console.h"
-#include "common/json.h"
+#include "catalogue/api.h"
+#include "core/console.h"
+#include "core/json.h"
+#include "navigation/navigator.h"
 #include "store/persisted_keys.h"
 
 #include <algorithm>

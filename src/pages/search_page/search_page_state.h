@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/load_guard.h"
-#include "common/list_model_base.h"
-#include "common/video_list_model.h"
+#include "core/load_guard.h"
+#include "widgets/list_model_base.h"
+#include "widgets/video_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>

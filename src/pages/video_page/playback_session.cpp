@@ -1,7 +1,7 @@
 #include "playback_session.h"
 
-#include "common/console.h"
-#include "common/play_link.h"
+#include "catalogue/play_link.h"
+#include "core/console.h"
 #include "store/persisted_keys.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/load_guard.h"
+#include "core/load_guard.h"
 #include "media/media_engine.h"
 
 #include <QCoroTask>

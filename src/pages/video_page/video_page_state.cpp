@@ -1,12 +1,14 @@
 #include "video_page_state.h"
 
-#include "common/api.h"
-#include "common/console.h"
-#include "common/display_text.h"
-#include "common/play_link.h"
-#include "player_keys.h"
-#include "common/site_config.h"
+#include "catalogue/fields.h"
+
+#include "catalogue/api.h"
+#include "catalogue/display_text.h"
+#include "catalogue/play_link.h"
+#include "catalogue/site_config.h"
+#include "core/console.h"
 #include "platform/platform.h"
+#include "player_keys.h"
 #include "store/persisted_keys.h"
 
 #include <QPointer>
@@ -83,14 +85,14 @@ void VideoPageState::componentComplete()
 
 QString VideoPageState::title() const
 {
-    return m_detail ? displayText(*m_detail, "vod_name") : QString();
+    return m_detail ? displayText(*m_detail, fields::vodName) : QString();
 }
 
 QString VideoPageState::subtitle() const
 {
     if (!m_detail)
         return {};
-    return displayText(*m_detail, "vod_remarks") + QStringLiteral(" · ") + displayText(*m_detail, "vod_year");
+    return displayText(*m_detail, fields::vodRemarks) + QStringLiteral(" · ") + displayText(*m_detail, fields::vodYear);
 }
 
 QString VideoPageState::currentUrl() const

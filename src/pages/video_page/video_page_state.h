@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/json.h"
-#include "common/records.h"
-#include "common/play_list_models.h"
+#include "catalogue/records.h"
+#include "core/json.h"
 #include "media/media_engine.h"
 #include "playback_session.h"
 #include "volume_control.h"
+#include "widgets/play_list_models.h"
 
 #include <QCoroTask>
 #include <QMetaObject>

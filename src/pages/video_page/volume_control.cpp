@@ -1,6 +1,6 @@
 #include "volume_control.h"
 
-#include "common/console.h"
+#include "core/console.h"
 #include "store/persisted_keys.h"
 
 #include <algorithm>

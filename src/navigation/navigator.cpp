@@ -1,38 +1,15 @@
 #include "navigator.h"
 
+#include "screen_events.h"
 #include "widgets/focus_navigator.h"
 
 #include <QJSEngine>
-#include <QMetaMethod>
 #include <QQuickWindow>
 
-#include <optional>
 
 namespace orvanta {
 
 namespace {
-
-// Calls a QML function without arguments; nothing when the object has none.
-std::optional<QVariant> callQml(QObject *object, const char *name)
-{
-    if (!object)
-        return std::nullopt;
-    const QMetaObject *meta = object->metaObject();
-    const int index = meta->indexOfMethod(QByteArray(name) + "()");
-    if (index < 0)
-        return std::nullopt;
-    const QMetaMethod method = meta->method(index);
-    if (method.returnMetaType().id() == QMetaType::Void) {
-        method.invoke(object, Qt::DirectConnection);
-        return QVariant();
-    }
-    QVariant result(method.returnMetaType());
-    if (method.returnMetaType() == QMetaType::fromType<QVariant>())
-        method.invoke(object, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result));
-    else
-        method.invoke(object, Qt::DirectConnection, QGenericReturnArgument(method.typeName(), result.data()));
-    return result;
-}
 
 bool isTextInput(const QQuickItem *item)
 {
@@ -144,13 +121,11 @@ bool Navigator::back()
 {
     if (modal()) {
         QPointer<QQuickItem> dialog = m_modals.last().dialog;
-        const std::optional<QVariant> taken = callQml(dialog, "handleBack");
-        if (!(taken && taken->toBool()) && dialog)
+        if (!ScreenEvents::sendBack(dialog) && dialog)
             closeModal(dialog);
         return true;
     }
-    const std::optional<QVariant> taken = callQml(topScreen(), "handleBack");
-    if (taken && taken->toBool())
+    if (ScreenEvents::sendBack(topScreen()))
         return true;
     return popScreen();
 }
@@ -163,16 +138,8 @@ bool Navigator::handleKey(int key, int modifiers, bool autoRepeat)
         return back();
     // A screen's own keys (the player's volume and full screen) come before
     // the focus moves, whichever of its tiles has the focus.
-    if (!modal()) {
-        QQuickItem *screen = topScreen();
-        if (screen && screen->metaObject()->indexOfMethod("handleScreenKey(QVariant,QVariant)") >= 0) {
-            QVariant taken;
-            QMetaObject::invokeMethod(screen, "handleScreenKey", Qt::DirectConnection, Q_RETURN_ARG(QVariant, taken),
-                                      Q_ARG(QVariant, key), Q_ARG(QVariant, modifiers));
-            if (taken.toBool())
-                return true;
-        }
-    }
+    if (!modal() && ScreenEvents::sendKey(topScreen(), key, modifiers))
+        return true;
     return FocusNavigator::instance()->handleKey(focusScope(), key, modifiers, autoRepeat);
 }
 
@@ -189,7 +156,7 @@ bool Navigator::popScreen()
         m_modals.first().returnFocus = tile;
     else
         giveFocus(tile);
-    callQml(topScreen(), "handleReturn");
+    ScreenEvents::sendReturn(topScreen());
     return true;
 }
 

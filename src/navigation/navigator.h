@@ -27,16 +27,16 @@ namespace orvanta {
 // Back (Escape, the Back key, Backspace outside a text field, the mouse's
 // back button, a screen's own back tile) goes to the first of these that
 // takes it:
-//   1. the top modal dialog: its handleBack() is called (ModalDialog closes
-//      itself by default); Back never reaches a screen under a dialog;
-//   2. the top screen, when its root item has a QML function handleBack():
-//      true means consumed (the player leaves full screen, say), false lets
-//      the screen close;
+//   1. the top modal dialog: its ScreenEvents.backRequested (ModalDialog
+//      closes itself); unaccepted, the dialog is closed; Back never
+//      reaches a screen under a dialog;
+//   2. the top screen's ScreenEvents.backRequested: accepted means
+//      consumed (the player leaves full screen, say);
 //   3. the stack closes the top screen, unless it is the browse screen.
-// Keys no tile used reach the top screen's handleScreenKey(key, modifiers)
-// first, when it has one (true: consumed), then move the focus.
-// A screen made top again by a close has its root's handleReturn() called,
-// when it has one (the history screen reads the history again there).
+// Keys no tile used reach the top screen's ScreenEvents.keyPressed first
+// (accepted: consumed), then move the focus. A screen made top again by a
+// close gets ScreenEvents.returnedTo (the history screen reads the history
+// again there).
 //
 // Modal dialogs (ModalDialog.qml) are lifted into the overlay layer above
 // every screen while open. While one is up, arrow keys, Tab and Back act on

@@ -4,8 +4,7 @@ import Orvanta
 // A dialog over every screen. While it is open the navigator keeps the keys
 // and the focus in it and its scrim stops every click, so nothing under it
 // reacts; closing gives the focus back to where it was. Items declared
-// inside go into its panel, under the title. Back closes it unless
-// handleBack() is overridden to keep it up.
+// inside go into its panel, under the title. Back closes it.
 FocusScope {
     id: dialog
     property string title
@@ -24,9 +23,9 @@ FocusScope {
         Navigator.closeModal(dialog)
         dialog.closed()
     }
-    function handleBack() {
+    ScreenEvents.onBackRequested: event => {
         dialog.close()
-        return true
+        event.accepted = true
     }
 
     visible: false

@@ -66,15 +66,13 @@ Rectangle {
     color: "black"
     property bool fullScreen: true
     property int returns: 0
-    function handleBack() {
-        if (!fullScreen)
-            return false
-        fullScreen = false
-        return true
+    ScreenEvents.onBackRequested: event => {
+        if (fullScreen) {
+            fullScreen = false
+            event.accepted = true
+        }
     }
-    function handleReturn() {
-        returns++
-    }
+    ScreenEvents.onReturnedTo: returns++
     Column {
         TVButton { objectName: "screenTile"; text: "一"; onActivate: Navigator.openDetail("42") }
         TextInput { objectName: "field"; width: 200; height: 40; text: "abc"; color: "white" }

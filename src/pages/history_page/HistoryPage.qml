@@ -20,11 +20,9 @@ Rectangle {
         objectName: "historyState"
     }
 
-    // Called by the Navigator when the detail screen a card opened closes:
-    // titles watched meanwhile come to the front.
-    function handleReturn() {
-        historyState.reload()
-    }
+    // The detail screen a card opened has closed: titles watched meanwhile
+    // come to the front.
+    ScreenEvents.onReturnedTo: historyState.reload()
 
     function focusFirstCard() {
         if (grid.count === 0) {

@@ -55,19 +55,20 @@ Rectangle {
     }
 
     // Back leaves full screen first; a second Back closes the player.
-    function handleBack() {
-        if (!page.fullScreen)
-            return false
-        page.setFullScreen(false)
-        return true
+    ScreenEvents.onBackRequested: event => {
+        if (page.fullScreen) {
+            page.setFullScreen(false)
+            event.accepted = true
+        }
     }
 
-    function handleScreenKey(key, modifiers) {
-        if (playerState.isFullScreenKey(key)) {
+    ScreenEvents.onKeyPressed: event => {
+        if (playerState.isFullScreenKey(event.key)) {
             page.setFullScreen(!page.fullScreen)
-            return true
+            event.accepted = true
+        } else {
+            event.accepted = playerState.handleMediaKey(event.key)
         }
-        return playerState.handleMediaKey(key)
     }
 
     VideoPageState {

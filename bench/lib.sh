@@ -1,6 +1,9 @@
 # shellcheck shell=bash
 # Helpers shared by the start-up, home-row, idle and memory benchmarks.
 
+# The program's notes (first frame, libmpv's load, rows shown) are what is timed.
+export QT_LOGGING_RULES=${QT_LOGGING_RULES:-orvanta.*.info=true}
+
 # Draws the demo content if needed and starts the demo catalogue in the
 # background; sets DEMO_BASE to its address. $1 build folder, $2 scratch folder.
 start_demo_catalogue() {

@@ -5,6 +5,7 @@
 # libmpv costs the first frame.
 # usage: bench/startup_time.sh [build/dev/src/orvanta] [runs]
 set -euo pipefail
+export QT_LOGGING_RULES=${QT_LOGGING_RULES:-orvanta.*.info=true}
 program=${1:-build/dev/src/orvanta}
 runs=${2:-5}
 base=${ORVANTA_API_BASE:-http://127.0.0.1:9}

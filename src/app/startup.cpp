@@ -3,6 +3,7 @@
 #include "app/image_network.h"
 #include "app/own_pictures.h"
 #include "core/console.h"
+#include "core/log.h"
 #include "core/start_gate.h"
 #include "platform/libmpv_loader.h"
 #include "platform/platform.h"
@@ -110,14 +111,14 @@ void compileOnDemandFiles(QQmlEngine &engine)
 void reportFirstFrame(QQuickWindow *window, const QElapsedTimer &sinceStart)
 {
     QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window, [window] {
-        console::line(QStringLiteral("Graphics API: ") +
+        log::note(log::startup(), QStringLiteral("Graphics API: ") +
                       graphicsApiName(window->rendererInterface()->graphicsApi()));
     }, Qt::DirectConnection);
     auto reported = std::make_shared<bool>(false);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&sinceStart, reported] {
         if (std::exchange(*reported, true))
             return;
-        console::line(QStringLiteral("First frame after %1 ms").arg(sinceStart.elapsed()));
+        log::note(log::startup(), QStringLiteral("First frame after %1 ms").arg(sinceStart.elapsed()));
         platform::settleHeap();
     }, Qt::DirectConnection);
 }
@@ -214,7 +215,7 @@ int run(int &argc, char **argv)
             console::line(line);
         return 1;
     }
-    console::line(QStringLiteral("libmpv loaded from %1 in %2 ms").arg(mpv.file).arg(mpvLoadMs));
+    log::note(log::startup(), QStringLiteral("libmpv loaded from %1 in %2 ms").arg(mpv.file).arg(mpvLoadMs));
     if (!window) {
         console::line(QStringLiteral("Could not create the main window from ") + mainUrl.toString() +
                       (root ? QString() : QStringLiteral(": ") + main.errorString().trimmed()));

@@ -3,6 +3,8 @@
 #include "mpv_api.h"
 #include "mpv_engine.h"
 
+#include "core/log.h"
+
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -11,8 +13,6 @@
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
-
-#include "core/console.h"
 
 #include <mutex>
 
@@ -165,7 +165,7 @@ private:
             return;
         const qint64 ms = (MpvCore::now() - std::exchange(m_firstFrameSince, -1)) / 1000000;
         m_link->post([ms](VideoSurface *) {
-            console::line(QStringLiteral("First video frame after %1 ms").arg(ms));
+            log::note(log::player(), QStringLiteral("First video frame after %1 ms").arg(ms));
         });
     }
 

@@ -1,6 +1,7 @@
 #include "preferences_file.h"
 
 #include "core/console.h"
+#include "core/log.h"
 #include "core/json.h"
 
 #include <QDateTime>
@@ -253,7 +254,7 @@ std::optional<qint64> PreferencesFile::save()
         return std::nullopt;
     }
     if (m_failing)
-        console::line(QStringLiteral("Preferences: saved %1 again").arg(QDir::toNativeSeparators(m_path)));
+        log::note(log::store(), QStringLiteral("Preferences: saved %1 again").arg(QDir::toNativeSeparators(m_path)));
     m_failing = false;
     return qint64(contents.size());
 }

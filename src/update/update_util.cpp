@@ -2,6 +2,7 @@
 
 #include "catalogue/api.h"
 #include "core/console.h"
+#include "core/log.h"
 #include "platform/platform.h"
 #include "widgets/messages.h"
 
@@ -110,7 +111,7 @@ QQuickItem *UpdateUtil::_showUpdateDialog(QQuickItem *context, const QString &ve
     dialog->setProperty("description", description);
     // Nothing is remembered: the next check makes a new one.
     connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
-    console::line(QStringLiteral("Update available: ") + version);
+    log::note(log::update(), QStringLiteral("Update available: ") + version);
     QMetaObject::invokeMethod(dialog, "open");
     return dialog;
 }

@@ -17,6 +17,9 @@
 set -u
 
 DEADLINE=${DEADLINE:-45}
+# The checks wait on the program's notes too (first frame, rows shown,
+# resuming, an announced update).
+export QT_LOGGING_RULES=${QT_LOGGING_RULES:-orvanta.*.info=true}
 
 session_begin() {
     SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-check.XXXXXX")

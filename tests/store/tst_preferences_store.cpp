@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,7 +96,12 @@ class TestPreferencesStore : public QObject
     QString filePath() const { return m_dir->filePath(QStringLiteral("preferences.json")); }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // A file saved again after a failure is noted in this category.
+        QLoggingCategory::setFilterRules(QStringLiteral("orvanta.store.info=true"));
+    }
 
     void init()
     {

@@ -11,6 +11,7 @@
 #include "widgets/focus_navigator.h"
 #include "widgets/tv_focusable_state.h"
 
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -113,6 +114,8 @@ class TestUpdateUtil : public QObject
 private slots:
     void initTestCase()
     {
+        // The announced version is noted in this category.
+        QLoggingCategory::setFilterRules(QStringLiteral("orvanta.update.info=true"));
         platform::services().versionReader = std::make_unique<FakeVersionReader>();
         auto opener = std::make_unique<FakeUrlOpener>();
         m_opener = opener.get();

@@ -8,6 +8,7 @@
 #include "catalogue/records.h"
 #include "catalogue/site_config.h"
 #include "core/console.h"
+#include "core/log.h"
 #include "core/start_gate.h"
 #include "pages/home_page/home_feed.h"
 
@@ -387,7 +388,7 @@ QCoro::Task<> HomePageState::fetchContent(std::optional<QFuture<HomeFeedThread::
             if (rows) {
                 m_homeRows.setRows(*rows);
                 // Benchmarks time the home section up to here.
-                console::line(QStringLiteral("Home Page: %1 rows shown").arg(rows->size()));
+                log::note(log::browse(), QStringLiteral("Home Page: %1 rows shown").arg(rows->size()));
             }
         }
     } catch (const ApiRequestFailed &error) {

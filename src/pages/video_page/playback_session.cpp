@@ -1,7 +1,7 @@
 #include "playback_session.h"
 
 #include "catalogue/play_link.h"
-#include "core/console.h"
+#include "core/log.h"
 #include "store/persisted_keys.h"
 
 #include <exception>
@@ -58,7 +58,7 @@ QCoro::Task<std::optional<QString>> PlaybackSession::play(LoadGuard::Ticket tick
         if (!ticket)
             co_return std::nullopt;
         if (resumeAt > 0) {
-            console::line(QStringLiteral("Resuming at %1 s").arg(resumeAt));
+            log::note(log::player(), QStringLiteral("Resuming at %1 s").arg(resumeAt));
             m_engine->seek(double(resumeAt));
         }
         disconnect(m_progress);

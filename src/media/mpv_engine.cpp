@@ -12,6 +12,8 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace orvanta::media {
@@ -97,15 +99,59 @@ qint64 MpvCore::now()
         .count();
 }
 
+namespace {
+
+// Handles still shutting down on the pool. libmpv gives ffmpeg's own lines,
+// which carry a failed request's HTTP status, to the oldest instance alone,
+// and an instance that starts while an older one still lives never gets
+// them: a new engine waits for the old ones to be gone.
+struct Terminations
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+Terminations &terminations()
+{
+    static Terminations t;
+    return t;
+}
+
+// A shutdown that hangs must not hold the player's screen for long.
+constexpr auto kTerminationWait = std::chrono::seconds(3);
+
+void awaitTerminations()
+{
+    Terminations &t = terminations();
+    std::unique_lock lock(t.mutex);
+    t.done.wait_for(lock, kTerminationWait, [&t] { return t.running == 0; });
+}
+
+} // namespace
+
 MpvCore::~MpvCore()
 {
     auto terminate = m_api.terminate_destroy;
     mpv_handle *handle = m_handle;
-    if (QThreadPool *pool = QThreadPool::globalInstance())
-        pool->start([terminate, handle] { terminate(handle); });
-    else
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (!pool) {
         terminate(handle); // past the end of the program's statics
-
+        return;
+    }
+    {
+        std::lock_guard lock(terminations().mutex);
+        ++terminations().running;
+    }
+    pool->start([terminate, handle] {
+        terminate(handle);
+        Terminations &t = terminations();
+        {
+            std::lock_guard lock(t.mutex);
+            --t.running;
+        }
+        t.done.notify_all();
+    });
 }
 
 // One mpv event, copied out of mpv's buffer before anything acts on it.
@@ -156,6 +202,7 @@ void MpvEngine::start()
     // libmpv refuses any other numeric locale; start-up sets it as well, this
     // covers an engine made before that or without it.
     std::setlocale(LC_NUMERIC, "C");
+    awaitTerminations();
     mpv_handle *handle = m_api->create();
     if (!handle) {
         m_startError = QStringLiteral("mpv_create failed");

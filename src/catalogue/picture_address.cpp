@@ -1,8 +1,7 @@
 #include "picture_address.h"
 
-#include "catalogue/fields.h"
-
 #include "api.h"
+#include "catalogue/fields.h"
 #include "core/console.h"
 #include "platform/platform.h"
 

@@ -4,39 +4,12 @@
 
 namespace orvanta::log {
 
-namespace {
 // Warnings and worse would be on; these categories only ever note.
-Q_LOGGING_CATEGORY(startupCategory, "orvanta.startup", QtWarningMsg)
-Q_LOGGING_CATEGORY(playerCategory, "orvanta.player", QtWarningMsg)
-Q_LOGGING_CATEGORY(browseCategory, "orvanta.browse", QtWarningMsg)
-Q_LOGGING_CATEGORY(storeCategory, "orvanta.store", QtWarningMsg)
-Q_LOGGING_CATEGORY(updateCategory, "orvanta.update", QtWarningMsg)
-} // namespace
-
-const QLoggingCategory &startup()
-{
-    return startupCategory();
-}
-
-const QLoggingCategory &player()
-{
-    return playerCategory();
-}
-
-const QLoggingCategory &browse()
-{
-    return browseCategory();
-}
-
-const QLoggingCategory &store()
-{
-    return storeCategory();
-}
-
-const QLoggingCategory &update()
-{
-    return updateCategory();
-}
+Q_LOGGING_CATEGORY(startup, "orvanta.startup", QtWarningMsg)
+Q_LOGGING_CATEGORY(player, "orvanta.player", QtWarningMsg)
+Q_LOGGING_CATEGORY(browse, "orvanta.browse", QtWarningMsg)
+Q_LOGGING_CATEGORY(store, "orvanta.store", QtWarningMsg)
+Q_LOGGING_CATEGORY(update, "orvanta.update", QtWarningMsg)
 
 void note(const QLoggingCategory &category, const QString &text)
 {

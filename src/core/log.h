@@ -9,15 +9,15 @@
 namespace orvanta::log {
 
 // Start-up: libmpv's load, the graphics API, the first frame.
-const QLoggingCategory &startup();
+Q_DECLARE_LOGGING_CATEGORY(startup)
 // The player: first video frame, where playback resumed.
-const QLoggingCategory &player();
+Q_DECLARE_LOGGING_CATEGORY(player)
 // The browse screen: when its home rows are shown.
-const QLoggingCategory &browse();
+Q_DECLARE_LOGGING_CATEGORY(browse)
 // The preferences store: a file saved again after a failure.
-const QLoggingCategory &store();
+Q_DECLARE_LOGGING_CATEGORY(store)
 // The version check: which newer version the catalogue announces.
-const QLoggingCategory &update();
+Q_DECLARE_LOGGING_CATEGORY(update)
 
 // Writes text as a console line when the category's notes are switched on.
 void note(const QLoggingCategory &category, const QString &text);

@@ -1,7 +1,6 @@
 #include "persisted_keys.h"
 
 #include "catalogue/fields.h"
-
 #include "preferences_store.h"
 
 #include "catalogue/records.h"

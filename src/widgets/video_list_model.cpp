@@ -1,8 +1,7 @@
 #include "video_list_model.h"
 
-#include "catalogue/fields.h"
-
 #include "catalogue/display_text.h"
+#include "catalogue/fields.h"
 #include "catalogue/picture_address.h"
 #include "catalogue/records.h"
 

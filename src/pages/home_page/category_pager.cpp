@@ -1,7 +1,6 @@
 #include "category_pager.h"
 
 #include "catalogue/fields.h"
-
 #include "catalogue/records.h"
 #include "core/console.h"
 

@@ -1,8 +1,7 @@
 #include "filter_options.h"
 
-#include "catalogue/fields.h"
-
 #include "catalogue/display_text.h"
+#include "catalogue/fields.h"
 #include "catalogue/records.h"
 
 namespace orvanta {

@@ -1,9 +1,8 @@
 #include "home_feed.h"
 
-#include "catalogue/fields.h"
-
 #include "catalogue/api.h"
 #include "catalogue/display_text.h"
+#include "catalogue/fields.h"
 #include "category_pager.h"
 #include "core/console.h"
 

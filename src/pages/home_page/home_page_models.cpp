@@ -1,8 +1,7 @@
 #include "home_page_models.h"
 
-#include "catalogue/fields.h"
-
 #include "catalogue/display_text.h"
+#include "catalogue/fields.h"
 
 #include <QVariantMap>
 

@@ -1,9 +1,8 @@
 #include "home_page_state.h"
 
-#include "catalogue/fields.h"
-
 #include "catalogue/api.h"
 #include "catalogue/display_text.h"
+#include "catalogue/fields.h"
 #include "catalogue/picture_address.h"
 #include "catalogue/records.h"
 #include "catalogue/site_config.h"

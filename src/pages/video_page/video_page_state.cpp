@@ -1,9 +1,8 @@
 #include "video_page_state.h"
 
-#include "catalogue/fields.h"
-
 #include "catalogue/api.h"
 #include "catalogue/display_text.h"
+#include "catalogue/fields.h"
 #include "catalogue/play_link.h"
 #include "catalogue/site_config.h"
 #include "core/console.h"

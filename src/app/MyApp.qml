@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Orvanta
 
-ApplicationWindow {
+// Qt Quick Controls stay out of the first frame: the player's controls load
+// them, a moment after it.
+Window {
     id: root
     title: "Orvanta"
     width: 1280
@@ -12,13 +12,6 @@ ApplicationWindow {
     minimumHeight: 450
     visible: true
     color: Theme.background
-    locale: Qt.locale("en_US")
-
-    Material.theme: Material.Dark
-    Material.primary: Theme.primary
-    Material.accent: Theme.primary
-    Material.foreground: Theme.bodyText
-    Material.background: Theme.background
 
     Binding {
         target: Theme
@@ -38,7 +31,12 @@ ApplicationWindow {
             id: screens
             objectName: "screens"
             anchors.fill: parent
-            initialItem: HomePage {}
+
+            HomePage {
+                id: home
+                width: screens.width
+                height: screens.height
+            }
         }
 
         // Open dialogs, above every screen.
@@ -100,5 +98,5 @@ ApplicationWindow {
         onClicked: Navigator.back()
     }
 
-    Component.onCompleted: Navigator.attach(screens, overlays, keys)
+    Component.onCompleted: Navigator.attach(home, overlays, keys)
 }

@@ -94,13 +94,14 @@ platform::Registration preferencesStoreRegistration()
 
 namespace {
 
-// The QML files loaded by address on first use, compiled in the background
-// a moment after the window shows, so that the first focus glow or spinner
-// does not wait for its module to load.
+// The QML files loaded by address on first use, and the player's pointer
+// strip with Qt Quick Controls, compiled in the background a moment after
+// the window shows, so that the first focus glow, spinner or player does not
+// wait for its modules to load.
 void compileOnDemandFiles(QQmlEngine &engine)
 {
     QTimer::singleShot(500, &engine, [&engine] {
-        for (const char *file : {"widgets/SoftGlow.qml", "widgets/RingArc.qml"})
+        for (const char *file : {"widgets/SoftGlow.qml", "widgets/RingArc.qml", "pages/video_page/PointerControls.qml"})
             new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/") + QLatin1String(file)),
                               QQmlComponent::Asynchronous, &engine);
     });

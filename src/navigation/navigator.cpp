@@ -44,20 +44,35 @@ QUrl Navigator::screenUrl(const QString &relativePath)
     return QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/") + relativePath);
 }
 
-void Navigator::attach(QQuickItem *screens, QQuickItem *overlay, QQuickItem *keyRoot)
+void Navigator::attach(QQuickItem *baseScreen, QQuickItem *overlay, QQuickItem *keyRoot)
 {
-    if (m_screens)
-        disconnect(m_screens, nullptr, this, nullptr);
-    m_screens = screens;
     m_overlay = overlay;
     m_keyRoot = keyRoot;
-    m_returnFocus.clear();
+    m_routes.clear();
+    if (baseScreen)
+        m_routes.append({baseScreen, nullptr});
     m_modals.clear();
     updateTrap();
-    if (screens)
-        connect(screens, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+    setBusy(false);
     emit depthChanged();
     emit modalChanged();
+}
+
+void Navigator::screenMade(QQuickItem *screen)
+{
+    if (m_awaitingScreen)
+        m_made = screen;
+}
+
+void Navigator::transitionFinished()
+{
+    setBusy(false);
+}
+
+void Navigator::setBusy(bool busy)
+{
+    if (std::exchange(m_busy, busy) != busy)
+        emit busyChanged();
 }
 
 bool Navigator::openDetail(const QVariant &videoId)
@@ -93,7 +108,7 @@ bool Navigator::openHistory()
 bool Navigator::open(const QUrl &screen, const QVariantMap &properties)
 {
     // A second activation while a screen still slides must not open a second one.
-    if (!m_screens || busy())
+    if (m_routes.isEmpty() || busy())
         return false;
     QPointer<QQuickItem> covered = activeFocusItem();
     if (modal()) {
@@ -102,16 +117,19 @@ bool Navigator::open(const QUrl &screen, const QVariantMap &properties)
         covered = m_modals.first().returnFocus;
         m_modals.first().returnFocus = nullptr;
     }
-    m_returnFocus.resize(std::max(0, depth() - 1));
-    m_returnFocus.append(covered);
 
-    QVariant pushed;
-    QMetaObject::invokeMethod(m_screens, "pushScreen", Q_RETURN_ARG(QVariant, pushed),
-                              Q_ARG(QVariant, screen.toString()), Q_ARG(QVariant, properties));
-    if (!pushed.value<QObject *>()) {
-        m_returnFocus.removeLast();
+    m_awaitingScreen = true;
+    m_made = nullptr;
+    emit pushRequested(screen, properties, m_routes.last().screen);
+    m_awaitingScreen = false;
+    QPointer<QQuickItem> made = std::exchange(m_made, nullptr);
+    if (!made)
         return false;
-    }
+    m_routes.last().returnFocus = covered;
+    m_routes.append({made, nullptr});
+    // Set after the request: the stack ends any slide still running first.
+    setBusy(true);
+    emit depthChanged();
     if (!modal())
         focusKeyRoot();
     return true;
@@ -145,13 +163,18 @@ bool Navigator::handleKey(int key, int modifiers, bool autoRepeat)
 
 bool Navigator::popScreen()
 {
-    const int before = depth();
-    if (before <= 1)
+    // A screen the stack has already destroyed (its engine went) is no
+    // longer a route.
+    while (m_routes.size() > 1 && !m_routes.last().screen)
+        m_routes.removeLast();
+    if (m_routes.size() <= 1)
         return false;
-    QMetaObject::invokeMethod(m_screens, "popScreen");
-    const qsizetype slot = before - 2;
-    QPointer<QQuickItem> tile = slot < m_returnFocus.size() ? m_returnFocus[slot] : nullptr;
-    m_returnFocus.resize(std::max<qsizetype>(0, slot));
+    const Route leaving = m_routes.takeLast();
+    QPointer<QQuickItem> tile = std::exchange(m_routes.last().returnFocus, nullptr);
+    ScreenEvents::sendLeaving(leaving.screen);
+    emit popRequested(leaving.screen, m_routes.last().screen);
+    setBusy(true);
+    emit depthChanged();
     if (modal())
         m_modals.first().returnFocus = tile;
     else
@@ -239,19 +262,9 @@ void Navigator::focusKeyRoot()
         m_keyRoot->forceActiveFocus(Qt::OtherFocusReason);
 }
 
-int Navigator::depth() const
-{
-    return m_screens ? m_screens->property("depth").toInt() : 0;
-}
-
-bool Navigator::busy() const
-{
-    return m_screens && m_screens->property("busy").toBool();
-}
-
 QQuickItem *Navigator::topScreen() const
 {
-    return m_screens ? m_screens->property("currentItem").value<QQuickItem *>() : nullptr;
+    return m_routes.isEmpty() ? nullptr : m_routes.last().screen.data();
 }
 
 QQuickItem *Navigator::focusScope() const

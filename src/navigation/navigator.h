@@ -18,6 +18,12 @@ namespace orvanta {
 // traps the focus in a modal dialog. Screen states and QML call it; the
 // QML stack and overlay only show what it decides.
 //
+// The route stack lives here. Opening a screen asks the stack to make it
+// (pushRequested, answered at once with screenMade); closing one asks the
+// stack to slide it away (popRequested). The stack reports the end of each
+// slide with transitionFinished; until then the navigator is busy and opens
+// nothing more.
+//
 // Screens form a stack over the browse screen, which never leaves the
 // bottom. Opening a screen remembers the focused item of the one it covers;
 // closing it gives that item the focus again (or leaves no tile focused when
@@ -48,16 +54,24 @@ class Navigator : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QQuickItem *topScreen READ topScreen NOTIFY depthChanged)
     Q_PROPERTY(bool modal READ modal NOTIFY modalChanged)
 
 public:
     static Navigator *instance();
     static Navigator *create(QQmlEngine *, QJSEngine *);
 
-    // The root window's pieces: the stack that shows the screens (its QML
-    // functions pushScreen(url, properties) and popScreen()), the layer that
-    // holds open dialogs, and the item that takes the keys no tile used.
-    Q_INVOKABLE void attach(QQuickItem *screens, QQuickItem *overlay, QQuickItem *keyRoot);
+    // The root window's pieces: the browse screen at the bottom of the
+    // stack, the layer that holds open dialogs, and the item that takes the
+    // keys no tile used. Forgets every route and dialog it held.
+    Q_INVOKABLE void attach(QQuickItem *baseScreen, QQuickItem *overlay, QQuickItem *keyRoot);
+
+    // The stack's answers: the screen it made for pushRequested (from its
+    // handler; none when the screen could not be made), and the end of a
+    // slide in or out.
+    Q_INVOKABLE void screenMade(QQuickItem *screen);
+    Q_INVOKABLE void transitionFinished();
 
     // Routes. Each returns whether a screen was opened: nothing opens for an
     // empty id, nor while a screen is still sliding in or out.
@@ -79,7 +93,8 @@ public:
     Q_INVOKABLE void openModal(QQuickItem *dialog);
     Q_INVOKABLE void closeModal(QQuickItem *dialog);
 
-    int depth() const;
+    int depth() const { return int(m_routes.size()); }
+    bool busy() const { return m_busy; }
     bool modal() const { return !m_modals.isEmpty(); }
     QQuickItem *topScreen() const;
     // Where arrows and Tab look for tiles: the top dialog, else the top screen.
@@ -88,7 +103,13 @@ public:
     static QUrl screenUrl(const QString &relativePath);
 
 signals:
+    // To the stack: make this screen over the top one (covered) and slide it
+    // in, answering with screenMade; slide the top screen (leaving) away,
+    // showing the one under it (uncovered), and destroy it.
+    void pushRequested(const QUrl &screen, const QVariantMap &properties, QQuickItem *covered);
+    void popRequested(QQuickItem *leaving, QQuickItem *uncovered);
     void depthChanged();
+    void busyChanged();
     void modalChanged();
 
 private:
@@ -99,8 +120,15 @@ private:
         QPointer<QQuickItem> homeParent;
     };
 
+    struct Route
+    {
+        QPointer<QQuickItem> screen;
+        // The focused item when the screen was covered.
+        QPointer<QQuickItem> returnFocus;
+    };
+
     explicit Navigator(QObject *parent = nullptr) : QObject(parent) {}
-    bool busy() const;
+    void setBusy(bool busy);
     bool popScreen();
     void giveFocus(QQuickItem *item);
     void focusKeyRoot();
@@ -108,12 +136,15 @@ private:
     void updateTrap();
     QQuickItem *activeFocusItem() const;
 
-    QPointer<QQuickItem> m_screens;
     QPointer<QQuickItem> m_overlay;
     QPointer<QQuickItem> m_keyRoot;
-    // The focused item of each covered screen, bottom first.
-    QList<QPointer<QQuickItem>> m_returnFocus;
+    // Bottom first; the browse screen is the first.
+    QList<Route> m_routes;
     QList<Modal> m_modals;
+    bool m_busy = false;
+    // What the stack answered to the push being asked.
+    bool m_awaitingScreen = false;
+    QPointer<QQuickItem> m_made;
 };
 
 } // namespace orvanta

@@ -35,4 +35,10 @@ void ScreenEvents::sendReturn(QObject *item)
         emit events->returnedTo();
 }
 
+void ScreenEvents::sendLeaving(QObject *item)
+{
+    if (ScreenEvents *events = of(item))
+        emit events->leaving();
+}
+
 } // namespace orvanta

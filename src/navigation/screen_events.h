@@ -35,7 +35,9 @@ private:
 //       a key no tile used, before it moves the focus (event.key,
 //       event.modifiers);
 //   ScreenEvents.onReturnedTo: ...
-//       the screen is on top again: the one above it has closed.
+//       the screen is on top again: the one above it has closed;
+//   ScreenEvents.onLeaving: ...
+//       the screen is closing: it slides away from now on.
 class ScreenEvents : public QObject
 {
     Q_OBJECT
@@ -51,11 +53,13 @@ public:
     static bool sendBack(QObject *item);
     static bool sendKey(QObject *item, int key, int modifiers);
     static void sendReturn(QObject *item);
+    static void sendLeaving(QObject *item);
 
 signals:
     void backRequested(orvanta::ScreenEvent *event);
     void keyPressed(orvanta::ScreenEvent *event);
     void returnedTo();
+    void leaving();
 
 private:
     static ScreenEvents *of(QObject *item);

@@ -21,10 +21,12 @@
 #include <memory>
 
 using namespace orvanta;
+using orvanta::test::FixtureServer;
 using orvanta::test::findItem;
 using orvanta::test::fixture;
-using orvanta::test::FixtureServer;
 using orvanta::test::isInside;
+using orvanta::test::settled;
+using orvanta::test::top;
 
 namespace {
 
@@ -95,8 +97,6 @@ class TestNavigator : public QObject
     QList<QPointer<QQuickItem>> m_dialogs;
 
     Navigator *nav() const { return Navigator::instance(); }
-    QQuickItem *top() const { return nav()->topScreen(); }
-    bool settled() const { return !m_screens->property("busy").toBool(); }
     QQuickItem *focused() const { return m_window->activeFocusItem(); }
     QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }

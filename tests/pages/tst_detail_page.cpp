@@ -22,8 +22,11 @@
 using namespace orvanta;
 using orvanta::test::ConsoleCapture;
 using orvanta::test::FixtureServer;
+using orvanta::test::depth;
 using orvanta::test::findItem;
+using orvanta::test::settled;
 using orvanta::test::shown;
+using orvanta::test::top;
 
 namespace {
 
@@ -85,9 +88,6 @@ class TestDetailPage : public QObject
     QQuickWindow *m_window = nullptr;
     QQuickItem *m_screens = nullptr;
 
-    QQuickItem *top() const { return m_screens->property("currentItem").value<QQuickItem *>(); }
-    int depth() const { return m_screens->property("depth").toInt(); }
-    bool settled() const { return !m_screens->property("busy").toBool(); }
     QString focusedName() const
     {
         QQuickItem *item = m_window->activeFocusItem();

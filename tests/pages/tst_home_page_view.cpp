@@ -3,6 +3,7 @@
 #include "navigation/navigator.h"
 #include "pages/home_page/home_page_state.h"
 #include "support/fixture_server.h"
+#include "support/program_window.h"
 #include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
 #include "widgets/tv_focusable_state.h"
@@ -22,9 +23,9 @@
 #include <cmath>
 
 using namespace orvanta;
-using orvanta::test::fixture;
 using orvanta::test::FixtureServer;
 using orvanta::test::findItem;
+using orvanta::test::fixture;
 
 namespace {
 
@@ -432,12 +433,10 @@ private slots:
     {
         start();
         QVERIFY(drawn());
-        QObject *screens = window->findChild<QObject *>("screens");
-        QVERIFY(screens);
         QVERIFY(Navigator::instance()->openDetail(QStringLiteral("100")));
         QVERIFY(!Navigator::instance()->openDetail(QStringLiteral("101")));
-        QTRY_COMPARE(screens->property("busy").toBool(), false);
-        QCOMPARE(screens->property("depth").toInt(), 2);
+        QTRY_VERIFY(test::settled());
+        QCOMPARE(test::depth(), 2);
     }
 
     // Every view of the browse screen, at the two common sizes: no text is

@@ -32,9 +32,12 @@
 using namespace orvanta;
 using orvanta::test::ConsoleCapture;
 using orvanta::test::FixtureServer;
+using orvanta::test::depth;
 using orvanta::test::findItem;
 using orvanta::test::runTask;
+using orvanta::test::settled;
 using orvanta::test::shown;
+using orvanta::test::top;
 using orvanta::test::visibleTexts;
 
 namespace {
@@ -166,9 +169,6 @@ class TestSearchPage : public QObject
     }
 
     // ---- The screen in the real window.
-    QQuickItem *top() const { return m_screens->property("currentItem").value<QQuickItem *>(); }
-    int depth() const { return m_screens->property("depth").toInt(); }
-    bool settled() const { return !m_screens->property("busy").toBool(); }
     QString focusedName() const
     {
         QQuickItem *item = m_window->activeFocusItem();

@@ -26,8 +26,11 @@
 using namespace orvanta;
 using orvanta::test::FakeMediaEngine;
 using orvanta::test::FixtureServer;
+using orvanta::test::depth;
 using orvanta::test::findItem;
+using orvanta::test::settled;
 using orvanta::test::shown;
+using orvanta::test::top;
 
 namespace {
 
@@ -76,9 +79,6 @@ class TestVideoPageView : public QObject
     QQuickItem *m_screens = nullptr;
     QPointer<FakeMediaEngine> m_engine;
 
-    QQuickItem *top() const { return m_screens->property("currentItem").value<QQuickItem *>(); }
-    int depth() const { return m_screens->property("depth").toInt(); }
-    bool settled() const { return !m_screens->property("busy").toBool(); }
     VideoPageState *state() const
     {
         QQuickItem *page = top();

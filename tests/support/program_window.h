@@ -1,9 +1,11 @@
 #pragma once
 
 // The program's main window for tests of its screens: loaded as start-up
-// loads it, shown, active, with its stack of screens found.
+// loads it, shown, active, with its stack of screens found; and what the
+// navigator says of the screens.
 
 #include "app/startup.h"
+#include "navigation/navigator.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -31,6 +33,20 @@ inline bool openProgramWindow(std::unique_ptr<QQmlApplicationEngine> &engine, QQ
         return false;
     screens = window->findChild<QQuickItem *>(QStringLiteral("screens"));
     return screens != nullptr;
+}
+
+// The screen on top, how many are open, and whether none is sliding.
+inline QQuickItem *top()
+{
+    return Navigator::instance()->topScreen();
+}
+inline int depth()
+{
+    return Navigator::instance()->depth();
+}
+inline bool settled()
+{
+    return !Navigator::instance()->busy();
 }
 
 } // namespace orvanta::test

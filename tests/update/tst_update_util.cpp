@@ -25,7 +25,9 @@ using orvanta::test::ConsoleCapture;
 using orvanta::test::FixtureServer;
 using orvanta::test::findItem;
 using orvanta::test::runTask;
+using orvanta::test::settled;
 using orvanta::test::shown;
+using orvanta::test::top;
 using orvanta::test::visibleTexts;
 
 namespace {
@@ -83,7 +85,6 @@ class TestUpdateUtil : public QObject
     FakeUrlOpener *m_opener = nullptr;
 
     QQuickItem *root() const { return m_window->contentItem(); }
-    QQuickItem *top() const { return m_screens->property("currentItem").value<QQuickItem *>(); }
     QQuickItem *homePage() const { return findItem(root(), QStringLiteral("homePage")); }
     QQuickItem *dialog() const
     {
@@ -139,7 +140,7 @@ private slots:
     {
         while (Navigator::instance()->modal() || Navigator::instance()->depth() > 1)
             Navigator::instance()->back();
-        QTRY_VERIFY(!dialog() && !m_screens->property("busy").toBool());
+        QTRY_VERIFY(!dialog() && settled());
         // A message left from one case must not answer for the next.
         findItem(root(), QStringLiteral("transientMessage"))->setVisible(false);
         m_opener->answer = true;
@@ -302,7 +303,7 @@ private slots:
     {
         QFETCH(int, closeKey);
         QVERIFY(Navigator::instance()->openDetail(QStringLiteral("42")));
-        QTRY_VERIFY(top()->objectName() == QLatin1String("detailPage") && !m_screens->property("busy").toBool());
+        QTRY_VERIFY(top()->objectName() == QLatin1String("detailPage") && settled());
         QTRY_VERIFY(!FocusNavigator::tiles(top()).isEmpty());
         QQuickItem *tile = FocusNavigator::tiles(top()).first();
         FocusNavigator::instance()->focusTile(tile);

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Orvanta
 
 // The mouse's controls over the video: a seek bar to click or drag, play and
@@ -20,6 +21,12 @@ Item {
                                   && (recentlyMoved || strip.hovered || seek.pressed || volume.pressed)
     property bool recentlyMoved: false
     signal fullScreenRequested(bool on)
+
+    Material.theme: Material.Dark
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.foreground: Theme.bodyText
+    Material.background: Theme.background
 
     // Qt repeats a resting pointer's hover with every frame drawn; only a
     // move counts, or the strip's own fade would bring it back for ever.

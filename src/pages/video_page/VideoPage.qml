@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
 import Orvanta
 
@@ -81,7 +80,7 @@ Rectangle {
 
     // Closing starts the slide away: nothing may play behind the detail
     // screen meanwhile, so the engine goes at once.
-    StackView.onDeactivating: {
+    ScreenEvents.onLeaving: {
         page.setFullScreen(false)
         playerState.dispose()
     }

@@ -17,19 +17,25 @@ Item {
     FocusRegion.name: "content"
     FocusRegion.rows: true
 
-    AboutPage {
+    // Built when first shown: the first frame, before any reply, draws the
+    // connecting view alone.
+    LazyView {
         anchors.fill: parent
-        browse: area.browse
-        visible: area.view === HomePageState.AboutView
+        shown: area.view === HomePageState.AboutView
+        sourceComponent: AboutPage {
+            browse: area.browse
+        }
     }
 
-    readonly property Item retryButton: errorPage.retryButton
+    readonly property Item retryButton: errorView.item ? errorView.item.retryButton : null
 
-    ConnectionErrorPage {
-        id: errorPage
+    LazyView {
+        id: errorView
         anchors.fill: parent
-        browse: area.browse
-        visible: area.view === HomePageState.ErrorView
+        shown: area.view === HomePageState.ErrorView
+        sourceComponent: ConnectionErrorPage {
+            browse: area.browse
+        }
     }
 
     Column {
@@ -48,232 +54,234 @@ Item {
         }
     }
 
-    Item {
-        id: layered
-        objectName: "layeredView"
+    LazyView {
         anchors.fill: parent
-        visible: area.view === HomePageState.LayeredView
+        shown: area.view === HomePageState.LayeredView
+        sourceComponent: Item {
+            id: layered
+            objectName: "layeredView"
 
-        Rectangle {
-            anchors.fill: parent
-            color: Theme.black
-        }
-        CoverImage {
-            objectName: "backdrop"
-            anchors.fill: parent
-            visible: area.browse.hasFeatured
-            address: area.browse.hasFeatured ? area.browse.featured.pic : ""
-            verticalAlignment: Image.AlignTop
-            horizontalAlignment: Image.AlignHCenter
-            opacity: 0.4
-        }
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Theme.black }
-                GradientStop { position: 0.5; color: Theme.black80 }
-                GradientStop { position: 1.0; color: Theme.clear }
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.black
             }
-        }
-
-        // Home: the featured block and at most a few dozen rows, each a list
-        // that builds its cards as they scroll into view.
-        Flickable {
-            id: scroller
-            objectName: "contentScroller"
-            anchors.fill: parent
-            visible: area.browse.selectedIndex === 0
-            contentWidth: width
-            contentHeight: Math.max(content.height, height + 1)
-            clip: false
-            flickableDirection: Flickable.VerticalFlick
-            boundsBehavior: Flickable.DragAndOvershootBounds
-
-            Column {
-                id: content
-                width: scroller.width
-
-                FeaturedBlock {
-                    width: parent.width
-                    browse: area.browse
-                    windowHeight: area.height
+            CoverImage {
+                objectName: "backdrop"
+                anchors.fill: parent
+                visible: area.browse.hasFeatured
+                address: area.browse.hasFeatured ? area.browse.featured.pic : ""
+                verticalAlignment: Image.AlignTop
+                horizontalAlignment: Image.AlignHCenter
+                opacity: 0.4
+            }
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: Theme.black }
+                    GradientStop { position: 0.5; color: Theme.black80 }
+                    GradientStop { position: 1.0; color: Theme.clear }
                 }
-                Repeater {
-                    model: area.browse.selectedIndex === 0 ? area.browse.homeRows : null
-                    delegate: Column {
-                        id: homeRow
-                        required property string heading
-                        required property VideoListModel videos
-                        width: content.width
+            }
 
+            // Home: the featured block and at most a few dozen rows, each a list
+            // that builds its cards as they scroll into view.
+            Flickable {
+                id: scroller
+                objectName: "contentScroller"
+                anchors.fill: parent
+                visible: area.browse.selectedIndex === 0
+                contentWidth: width
+                contentHeight: Math.max(content.height, height + 1)
+                clip: false
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.DragAndOvershootBounds
+
+                Column {
+                    id: content
+                    width: scroller.width
+
+                    FeaturedBlock {
+                        width: parent.width
+                        browse: area.browse
+                        windowHeight: area.height
+                    }
+                    Repeater {
+                        model: area.browse.selectedIndex === 0 ? area.browse.homeRows : null
+                        delegate: Column {
+                            id: homeRow
+                            required property string heading
+                            required property VideoListModel videos
+                            width: content.width
+
+                            Text {
+                                x: Theme.u(30)
+                                topPadding: Theme.u(30)
+                                bottomPadding: Theme.u(15)
+                                text: homeRow.heading
+                                textFormat: Text.PlainText
+                                color: Theme.white
+                                font.bold: true
+                                font.pixelSize: Theme.text(24)
+                            }
+                            // Cards 280 wide with 10 at each side.
+                            Item {
+                                width: parent.width
+                                height: Theme.u(220)
+                                HoverHandler { id: rowHover }
+
+                                ListView {
+                                    id: rowList
+                                    objectName: "homeRow_" + homeRow.heading
+                                    anchors.fill: parent
+                                    orientation: ListView.Horizontal
+                                    keyNavigationEnabled: false
+                                    clip: false
+                                    cacheBuffer: Theme.u(900)
+                                    boundsBehavior: Flickable.StopAtBounds
+                                    leftMargin: Theme.u(30)
+                                    rightMargin: Theme.u(30)
+                                    spacing: Theme.u(20)
+                                    model: homeRow.videos
+                                    // A row at its start stays there when a new
+                                    // window size changes its margin.
+                                    property real marginBefore: 0
+                                    Component.onCompleted: marginBefore = leftMargin
+                                    onLeftMarginChanged: {
+                                        if (contentX <= originX - marginBefore + 0.5)
+                                            contentX = originX - leftMargin
+                                        marginBefore = leftMargin
+                                    }
+                                    delegate: VideoCard {
+                                        width: Theme.u(280)
+                                        height: ListView.view.height
+                                        onOpen: vodId => Navigator.openDetail(vodId)
+                                    }
+                                }
+                                // The plain wheel scrolls the page; sideways or
+                                // with Shift it scrolls the row. For the pointer,
+                                // arrows page it, out of the way while the keys
+                                // work the row.
+                                RowEdges {
+                                    list: rowList
+                                    plainWheel: false
+                                    depth: Theme.u(70)
+                                    signsAllowed: rowHover.hovered && !rowList.activeFocus
+                                    backName: "homeRowBack_" + homeRow.heading
+                                    onName: "homeRowOn_" + homeRow.heading
+                                }
+                            }
+                        }
+                    }
+                    Item { width: 1; height: Theme.u(50) }
+                }
+            }
+
+            // A category: filter bar, grid and page buttons in one view, so that
+            // only the cards near the viewport exist.
+            GridView {
+                id: grid
+                objectName: "categoryGrid"
+                anchors.fill: parent
+                visible: area.browse.selectedIndex !== 0
+                clip: false
+                keyNavigationEnabled: false
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                // The column rule counts in units, inside 30 at each side.
+                readonly property real gridUnits: (width - Theme.u(60)) / Theme.unit
+                readonly property int columns: area.browse.gridColumns(gridUnits)
+                readonly property real tileWidth: Theme.u(area.browse.gridTileWidth(gridUnits))
+                readonly property real tileHeight: tileWidth / 0.58
+                // A cell is a tile and the gap after it, so the columns fill the
+                // width less the 30 at each side exactly.
+                cellWidth: (width - Theme.u(40)) / columns
+                cellHeight: tileHeight + Theme.u(25)
+                // The arrow keys move among tiles that exist: keep a row beyond
+                // each edge built.
+                cacheBuffer: Math.ceil(cellHeight * 1.5)
+                model: area.browse.selectedIndex !== 0 ? area.browse.videos : null
+
+                // A new page starts at its top, filters and first cards in view;
+                // a page button that had the focus keeps it, for the next page.
+                Connections {
+                    target: area.browse
+                    function onPageTurned() {
+                        Qt.callLater(grid.showTop)
+                    }
+                }
+                function showTop() {
+                    grid.contentY = grid.originY
+                }
+
+                header: Column {
+                    width: grid.width
+                    Item { width: 1; height: Theme.u(40) }
+                    FilterBar {
+                        width: parent.width
+                        browse: area.browse
+                    }
+                    Item { width: 1; height: Theme.u(20) }
+                }
+                delegate: Item {
+                    id: cell
+                    required property string vodId
+                    required property bool hasId
+                    required property string name
+                    required property string pic
+                    required property string remarks
+                    required property string actors
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+
+                    VideoCard {
+                        x: Theme.u(30)
+                        width: grid.tileWidth
+                        height: grid.tileHeight
+                        isLarge: true
+                        vodId: cell.vodId
+                        hasId: cell.hasId
+                        name: cell.name
+                        pic: cell.pic
+                        remarks: cell.remarks
+                        actors: cell.actors
+                        onOpen: vodId => Navigator.openDetail(vodId)
+                    }
+                }
+                footer: Column {
+                    width: grid.width
+                    Item {
+                        width: parent.width
+                        height: area.browse.emptyText.length > 0 ? Theme.u(180) : 0
                         Text {
-                            x: Theme.u(30)
-                            topPadding: Theme.u(30)
-                            bottomPadding: Theme.u(15)
-                            text: homeRow.heading
-                            textFormat: Text.PlainText
-                            color: Theme.white
-                            font.bold: true
-                            font.pixelSize: Theme.text(24)
-                        }
-                        // Cards 280 wide with 10 at each side.
-                        Item {
-                            width: parent.width
-                            height: Theme.u(220)
-                            HoverHandler { id: rowHover }
-
-                            ListView {
-                                id: rowList
-                                objectName: "homeRow_" + homeRow.heading
-                                anchors.fill: parent
-                                orientation: ListView.Horizontal
-                                keyNavigationEnabled: false
-                                clip: false
-                                cacheBuffer: Theme.u(900)
-                                boundsBehavior: Flickable.StopAtBounds
-                                leftMargin: Theme.u(30)
-                                rightMargin: Theme.u(30)
-                                spacing: Theme.u(20)
-                                model: homeRow.videos
-                                // A row at its start stays there when a new
-                                // window size changes its margin.
-                                property real marginBefore: 0
-                                Component.onCompleted: marginBefore = leftMargin
-                                onLeftMarginChanged: {
-                                    if (contentX <= originX - marginBefore + 0.5)
-                                        contentX = originX - leftMargin
-                                    marginBefore = leftMargin
-                                }
-                                delegate: VideoCard {
-                                    width: Theme.u(280)
-                                    height: ListView.view.height
-                                    onOpen: vodId => Navigator.openDetail(vodId)
-                                }
-                            }
-                            // The plain wheel scrolls the page; sideways or
-                            // with Shift it scrolls the row. For the pointer,
-                            // arrows page it, out of the way while the keys
-                            // work the row.
-                            RowEdges {
-                                list: rowList
-                                plainWheel: false
-                                depth: Theme.u(70)
-                                signsAllowed: rowHover.hovered && !rowList.activeFocus
-                                backName: "homeRowBack_" + homeRow.heading
-                                onName: "homeRowOn_" + homeRow.heading
-                            }
+                            objectName: "emptyGrid"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: Theme.u(40)
+                            visible: text.length > 0
+                            text: area.browse.emptyText
+                            color: Theme.grey
+                            font.pixelSize: Theme.text(18)
                         }
                     }
-                }
-                Item { width: 1; height: Theme.u(50) }
-            }
-        }
-
-        // A category: filter bar, grid and page buttons in one view, so that
-        // only the cards near the viewport exist.
-        GridView {
-            id: grid
-            objectName: "categoryGrid"
-            anchors.fill: parent
-            visible: area.browse.selectedIndex !== 0
-            clip: false
-            keyNavigationEnabled: false
-            boundsBehavior: Flickable.DragAndOvershootBounds
-            // The column rule counts in units, inside 30 at each side.
-            readonly property real gridUnits: (width - Theme.u(60)) / Theme.unit
-            readonly property int columns: area.browse.gridColumns(gridUnits)
-            readonly property real tileWidth: Theme.u(area.browse.gridTileWidth(gridUnits))
-            readonly property real tileHeight: tileWidth / 0.58
-            // A cell is a tile and the gap after it, so the columns fill the
-            // width less the 30 at each side exactly.
-            cellWidth: (width - Theme.u(40)) / columns
-            cellHeight: tileHeight + Theme.u(25)
-            // The arrow keys move among tiles that exist: keep a row beyond
-            // each edge built.
-            cacheBuffer: Math.ceil(cellHeight * 1.5)
-            model: area.browse.selectedIndex !== 0 ? area.browse.videos : null
-
-            // A new page starts at its top, filters and first cards in view;
-            // a page button that had the focus keeps it, for the next page.
-            Connections {
-                target: area.browse
-                function onPageTurned() {
-                    Qt.callLater(grid.showTop)
-                }
-            }
-            function showTop() {
-                grid.contentY = grid.originY
-            }
-
-            header: Column {
-                width: grid.width
-                Item { width: 1; height: Theme.u(40) }
-                FilterBar {
-                    width: parent.width
-                    browse: area.browse
-                }
-                Item { width: 1; height: Theme.u(20) }
-            }
-            delegate: Item {
-                id: cell
-                required property string vodId
-                required property bool hasId
-                required property string name
-                required property string pic
-                required property string remarks
-                required property string actors
-                width: grid.cellWidth
-                height: grid.cellHeight
-
-                VideoCard {
-                    x: Theme.u(30)
-                    width: grid.tileWidth
-                    height: grid.tileHeight
-                    isLarge: true
-                    vodId: cell.vodId
-                    hasId: cell.hasId
-                    name: cell.name
-                    pic: cell.pic
-                    remarks: cell.remarks
-                    actors: cell.actors
-                    onOpen: vodId => Navigator.openDetail(vodId)
-                }
-            }
-            footer: Column {
-                width: grid.width
-                Item {
-                    width: parent.width
-                    height: area.browse.emptyText.length > 0 ? Theme.u(180) : 0
-                    Text {
-                        objectName: "emptyGrid"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        y: Theme.u(40)
-                        visible: text.length > 0
-                        text: area.browse.emptyText
-                        color: Theme.grey
-                        font.pixelSize: Theme.text(18)
+                    PageButtons {
+                        width: parent.width
+                        browse: area.browse
                     }
+                    Item { width: 1; height: Theme.u(50) }
                 }
-                PageButtons {
-                    width: parent.width
-                    browse: area.browse
-                }
-                Item { width: 1; height: Theme.u(50) }
             }
-        }
 
-        LoadingPulse {
-            anchors.centerIn: parent
-            cycleMs: 2400
-            visible: area.browse.showSectionLoader
-        }
-        RingSpinner {
-            objectName: "cornerSpinner"
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.margins: Theme.u(20)
-            visible: area.browse.showCornerSpinner
+            LoadingPulse {
+                anchors.centerIn: parent
+                cycleMs: 2400
+                visible: area.browse.showSectionLoader
+            }
+            RingSpinner {
+                objectName: "cornerSpinner"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: Theme.u(20)
+                visible: area.browse.showCornerSpinner
+            }
         }
     }
 }

@@ -28,7 +28,7 @@ Rectangle {
         function onViewChanged() {
             if (homeState.view === HomePageState.ErrorView)
                 Qt.callLater(page.focusRetry)
-            else if (contentArea.retryButton.activeFocus)
+            else if (contentArea.retryButton && contentArea.retryButton.activeFocus)
                 Qt.callLater(page.focusSectionAfterRetry)
         }
         function onLoadingChanged() {

@@ -1,84 +1,39 @@
-#include "app/startup.h"
-#include "catalogue/api.h"
-#include "navigation/navigator.h"
-#include "pages/home_page/home_page_state.h"
-#include "support/fixture_server.h"
-#include "support/program_window.h"
-#include "support/screen_reader.h"
-#include "widgets/focus_navigator.h"
-#include "widgets/tv_focusable_state.h"
+// The route stack on its own: no window, no catalogue; a stand-in for the
+// screen stack answers the navigator's requests and says when a slide ends.
 
-#include <QQmlApplicationEngine>
+#include "app/startup.h"
+#include "navigation/navigator.h"
+
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <algorithm>
 
 #include <memory>
 
 using namespace orvanta;
-using orvanta::test::FixtureServer;
-using orvanta::test::findItem;
-using orvanta::test::fixture;
-using orvanta::test::isInside;
-using orvanta::test::settled;
-using orvanta::test::top;
 
 namespace {
 
-std::string titles(int firstId, int count)
-{
-    std::string list;
-    for (int i = 0; i < count; ++i)
-        list += std::string(i ? "," : "") + R"({"vod_id":)" + std::to_string(firstId + i) + R"(,"vod_name":"片)" +
-                std::to_string(firstId + i) + R"(","vod_pic":""})";
-    return R"({"list":[)" + list + R"(],"pagecount":1})";
-}
-
-// A trivial dialog: three tiles in a row, counting what they were asked.
-const char *kDialog = R"(
-import QtQuick
-import Orvanta
-ModalDialog {
-    id: dialog
-    objectName: "testDialog"
-    title: "测试对话框"
-    property int later: 0
-    property int now: 0
-    Row {
-        spacing: 20
-        TVButton { objectName: "dialogLater"; text: "以后再说"; onActivate: dialog.later++ }
-        TVButton { objectName: "dialogNow"; text: "立即更新"; onActivate: dialog.now++ }
-        TVButton { objectName: "dialogClose"; text: "关闭"; onActivate: dialog.close() }
-    }
-}
-)";
-
-// A screen that takes Back first while "full screen", counts its returns,
-// and holds a text field.
+// A screen, or a dialog, that notes what the navigator told it; Back is
+// taken while takesBack holds, and F is its own key.
 const char *kScreen = R"(
 import QtQuick
 import Orvanta
-Rectangle {
-    objectName: "backFirstScreen"
-    color: "black"
-    property bool fullScreen: true
-    property int returns: 0
+Item {
+    property string heard: ""
+    property bool takesBack: false
     ScreenEvents.onBackRequested: event => {
-        if (fullScreen) {
-            fullScreen = false
-            event.accepted = true
-        }
+        heard += "back;"
+        event.accepted = takesBack
     }
-    ScreenEvents.onReturnedTo: returns++
-    Column {
-        TVButton { objectName: "screenTile"; text: "一"; onActivate: Navigator.openDetail("42") }
-        TextInput { objectName: "field"; width: 200; height: 40; text: "abc"; color: "white" }
+    ScreenEvents.onKeyPressed: event => {
+        heard += "key;"
+        event.accepted = event.key === Qt.Key_F
     }
+    ScreenEvents.onReturnedTo: heard += "returned;"
+    ScreenEvents.onLeaving: heard += "leaving;"
 }
 )";
 
@@ -88,286 +43,215 @@ class TestNavigator : public QObject
 {
     Q_OBJECT
 
-    FixtureServer m_server;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window = nullptr;
-    QQuickItem *m_screens = nullptr;
-    HomePageState *m_browse = nullptr;
-    QTemporaryDir m_dir;
-    QList<QPointer<QQuickItem>> m_dialogs;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickItem> m_base;
+    std::unique_ptr<QQuickItem> m_overlay;
+    std::unique_ptr<QQuickItem> m_keyRoot;
+    // What the stand-in stack was asked, in order, and what it made.
+    QStringList m_asked;
+    QVariantMap m_lastProperties;
+    QList<QPointer<QQuickItem>> m_made;
+    bool m_refuse = false;
 
-    Navigator *nav() const { return Navigator::instance(); }
-    QQuickItem *focused() const { return m_window->activeFocusItem(); }
-    QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
-    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+    static Navigator *nav() { return Navigator::instance(); }
 
-    // The next key waits until the tile this one focused has stopped moving.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    QQuickItem *make()
     {
-        QTest::keyClick(m_window, Qt::Key(key), modifiers);
-        QVERIFY(test::waitUntilFocusStill(m_window));
-    }
-    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(m_window, button, Qt::NoModifier, centre);
-    }
-    // Closes the way a person would: a key, a tile, or the mouse's back button.
-    void closeBy(const QString &how)
-    {
-        if (how == QLatin1String("Escape"))
-            press(Qt::Key_Escape);
-        else if (how == QLatin1String("Back key"))
-            press(Qt::Key_Back);
-        else if (how == QLatin1String("Backspace"))
-            press(Qt::Key_Backspace);
-        else if (how == QLatin1String("mouse back button"))
-            click(m_window->contentItem(), Qt::BackButton);
-        else
-            click(item(how));
-    }
-
-    QQuickItem *makeDialog()
-    {
-        QQmlComponent component(m_engine.get());
-        component.setData(kDialog, QUrl(QStringLiteral("qrc:/test/TestDialog.qml")));
-        auto *dialog = qobject_cast<QQuickItem *>(component.create());
-        if (!dialog) {
+        QQmlComponent component(&m_engine);
+        component.setData(kScreen, QUrl(QStringLiteral("qrc:/test/Screen.qml")));
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        if (!item)
             qWarning() << component.errorString();
-            return nullptr;
-        }
-        // Declared by the browse screen, as the update check's dialog will be.
-        dialog->setParent(item(QStringLiteral("homePage")));
-        dialog->setParentItem(item(QStringLiteral("homePage")));
-        m_dialogs.append(dialog);
-        return dialog;
+        return item;
     }
+    static QString heard(QQuickItem *item) { return item->property("heard").toString(); }
+    static QString name(QQuickItem *item) { return item ? item->objectName() : QStringLiteral("none"); }
 
-    QQuickItem *firstCard() const
+    bool openScreen(const QString &name)
     {
-        return FocusNavigator::tiles(item(QStringLiteral("homeRow_正在热播"))).value(0);
+        return nav()->open(QUrl(QStringLiteral("qrc:/test/") + name), {{QStringLiteral("name"), name}});
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        Api::setBaseAddress(m_server.baseAddress());
-        m_server.setReply("config", FixtureServer::json(fixture("config.json")));
-        m_server.setReply("list", FixtureServer::json(fixture("categories.json")));
-        m_server.setReply("videolist", FixtureServer::json(titles(100, 8)));
-        m_server.setReply("detail", FixtureServer::json(R"({"list":[{"vod_id":42,"vod_name":"详情"}]})"));
-        QVERIFY(test::openProgramWindow(m_engine, m_window, m_screens));
-        m_browse = m_window->findChild<HomePageState *>(QStringLiteral("homePageState"));
-        QVERIFY(m_screens && m_browse);
-        QTRY_VERIFY_WITH_TIMEOUT(firstCard(), 10000);
+        app::prepareEngine(m_engine);
+        connect(nav(), &Navigator::pushRequested, this,
+                [this](const QUrl &url, const QVariantMap &properties, QQuickItem *covered) {
+                    m_asked << QStringLiteral("push %1 over %2").arg(url.fileName(), name(covered));
+                    m_lastProperties = properties;
+                    if (m_refuse)
+                        return;
+                    QQuickItem *screen = make();
+                    screen->setObjectName(properties.value(QStringLiteral("name"), url.fileName()).toString());
+                    m_made.append(screen);
+                    nav()->screenMade(screen);
+                });
+        connect(nav(), &Navigator::popRequested, this, [this](QQuickItem *leaving, QQuickItem *uncovered) {
+            m_asked << QStringLiteral("pop %1 to %2").arg(name(leaving), name(uncovered));
+        });
+    }
+
+    void init()
+    {
+        m_base.reset(make());
+        m_base->setObjectName(QStringLiteral("base"));
+        m_overlay = std::make_unique<QQuickItem>();
+        m_keyRoot = std::make_unique<QQuickItem>();
+        nav()->attach(m_base.get(), m_overlay.get(), m_keyRoot.get());
+        m_asked.clear();
+        m_refuse = false;
     }
 
     void cleanup()
     {
-        while (nav()->modal() && nav()->back()) {
-        }
-        for (const QPointer<QQuickItem> &dialog : std::as_const(m_dialogs))
-            if (dialog)
-                dialog->deleteLater();
-        QTRY_VERIFY(std::all_of(m_dialogs.cbegin(), m_dialogs.cend(), [](const auto &d) { return d.isNull(); }));
-        m_dialogs.clear();
-        while (nav()->depth() > 1) {
-            QTRY_VERIFY(settled());
-            if (QQuickItem *screen = top())
-                screen->setProperty("fullScreen", false);
-            nav()->back();
-        }
-        QTRY_VERIFY(settled());
+        qDeleteAll(m_made);
+        m_made.clear();
     }
 
-    // The sidebar's 搜索 and 历史 open their screens over the browse screen;
-    // closing them lands on the entry again and reloads nothing.
-    void sidebarOpensSearchAndHistory_data()
+    // Each open asks for one screen over the top one and is busy until the
+    // stack says the slide is over; nothing else opens meanwhile.
+    void opensOneScreenAtATime()
     {
-        QTest::addColumn<int>("entry");
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("closing");
-        QTest::newRow("search, Escape") << 5 << "searchPage" << "搜索视频" << "Escape";
-        QTest::newRow("search, its back tile") << 5 << "searchPage" << "搜索视频" << "backButton";
-        QTest::newRow("history, Backspace") << 6 << "historyPage" << "观看历史" << "Backspace";
-        QTest::newRow("history, mouse back button") << 6 << "historyPage" << "观看历史" << "mouse back button";
-        QTest::newRow("history, Back key") << 6 << "historyPage" << "观看历史" << "Back key";
-    }
-    void sidebarOpensSearchAndHistory()
-    {
-        QFETCH(int, entry);
-        QFETCH(QString, screen);
-        QFETCH(QString, title);
-        QFETCH(QString, closing);
-        const QString entryName = QStringLiteral("sidebarEntry_%1").arg(entry);
-        FocusNavigator::instance()->focusTile(item(QStringLiteral("sidebarEntry_0")));
-        for (int i = 0; i < entry; ++i)
-            press(Qt::Key_Down);
-        QCOMPARE(focusedName(), entryName);
-        const int selected = m_browse->selectedIndex();
-        m_server.clearRequests();
+        QCOMPARE(nav()->depth(), 1);
+        QCOMPARE(nav()->topScreen(), m_base.get());
+        QVERIFY(!nav()->busy());
 
-        press(Qt::Key_Return);
-        QTRY_VERIFY(top()->objectName() == screen && settled());
-        QVERIFY(test::visibleTexts(top()).contains(title));
-        QCOMPARE(m_browse->selectedIndex(), selected);
-        // No tile is focused on arrival (the search screen gives its field
-        // the keys once drawn); the arrows find the back tile: Up from the
-        // field, Down on the history screen.
-        QVERIFY(!qobject_cast<TVFocusableState *>(focused()));
-        if (screen == QLatin1String("searchPage")) {
-            QTRY_COMPARE(focusedName(), QStringLiteral("searchField"));
-            press(Qt::Key_Up);
-        } else {
-            press(Qt::Key_Down);
-        }
-        QCOMPARE(focusedName(), QStringLiteral("backButton"));
+        QVERIFY(openScreen(QStringLiteral("first")));
+        QCOMPARE(nav()->depth(), 2);
+        QCOMPARE(name(nav()->topScreen()), QStringLiteral("first"));
+        QVERIFY(nav()->busy());
+        QVERIFY(!openScreen(QStringLiteral("during")));
+        QVERIFY(!nav()->openDetail(QStringLiteral("42")));
+        QCOMPARE(nav()->depth(), 2);
 
-        closeBy(closing);
-        QTRY_VERIFY(nav()->depth() == 1 && settled());
-        QCOMPARE(focusedName(), entryName);
-        QCOMPARE(m_browse->selectedIndex(), selected);
-        QCOMPARE(m_server.requestCount(), size_t(0));
+        nav()->transitionFinished();
+        QVERIFY(!nav()->busy());
+        QVERIFY(openScreen(QStringLiteral("second")));
+        nav()->transitionFinished();
+        QCOMPARE(nav()->depth(), 3);
+        QCOMPARE(m_asked, QStringList({QStringLiteral("push first over base"),
+                                       QStringLiteral("push second over first")}));
     }
 
-    // A screen takes Back before the stack does; a text field keeps its
-    // Backspace; a screen made top again is told so.
-    void screenHandlesBackFirst()
+    // Back goes to the top screen first; unaccepted, the stack closes it:
+    // it hears that it leaves, the one under it that it is on top again.
+    // The screen at the bottom is never closed.
+    void backClosesTheTopScreen()
     {
-        const QString path = m_dir.filePath(QStringLiteral("BackFirstScreen.qml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kScreen);
-        file.close();
-        QVERIFY(nav()->open(QUrl::fromLocalFile(path)));
-        QTRY_VERIFY(settled());
-        QQuickItem *screen = top();
-        QCOMPARE(screen->objectName(), QStringLiteral("backFirstScreen"));
+        QVERIFY(openScreen(QStringLiteral("first")));
+        nav()->transitionFinished();
+        QQuickItem *first = nav()->topScreen();
 
-        item(QStringLiteral("field"))->forceActiveFocus();
-        press(Qt::Key_Backspace);
-        QCOMPARE(item(QStringLiteral("field"))->property("text").toString(), QStringLiteral("ab"));
-        QCOMPARE(top(), screen);
+        first->setProperty("takesBack", true);
+        QVERIFY(nav()->back());
+        QCOMPARE(nav()->depth(), 2);
+        QCOMPARE(heard(first), QStringLiteral("back;"));
 
-        FocusNavigator::instance()->focusTile(item(QStringLiteral("screenTile")));
-        press(Qt::Key_Return);
-        QTRY_VERIFY(top()->objectName() == QLatin1String("detailPage") && settled());
-        press(Qt::Key_Escape);
-        QTRY_VERIFY(top() == screen && settled());
-        QCOMPARE(screen->property("returns").toInt(), 1);
-        QCOMPARE(focusedName(), QStringLiteral("screenTile"));
+        first->setProperty("takesBack", false);
+        QVERIFY(nav()->back());
+        QCOMPARE(nav()->depth(), 1);
+        QCOMPARE(heard(first), QStringLiteral("back;back;leaving;"));
+        QCOMPARE(heard(m_base.get()), QStringLiteral("returned;"));
+        QCOMPARE(m_asked.last(), QStringLiteral("pop first to base"));
+        QVERIFY(nav()->busy());
+        nav()->transitionFinished();
 
-        press(Qt::Key_Escape); // leaves full screen only
-        QCOMPARE(screen->property("fullScreen").toBool(), false);
-        QCOMPARE(top(), screen);
-        press(Qt::Key_Escape);
-        QTRY_VERIFY(nav()->depth() == 1 && settled());
-        // The browse screen is never closed.
         QVERIFY(!nav()->back());
         QCOMPARE(nav()->depth(), 1);
+        QCOMPARE(heard(m_base.get()), QStringLiteral("returned;back;"));
     }
 
-    // While a dialog is up nothing under it can be reached: not by arrows,
-    // Tab, the C++ navigator, nor clicks. Closing it, however it is closed,
-    // gives the focus back to the card that had it.
-    void modalDialogTrapsFocus_data()
+    // Back while a screen still slides in closes it all the same (the stack
+    // ends the slide first), and the navigator stays busy for the slide out.
+    void backWhileSlidingIn()
     {
-        QTest::addColumn<QString>("closing");
-        QTest::newRow("Escape") << "Escape";
-        QTest::newRow("Back key") << "Back key";
-        QTest::newRow("Backspace") << "Backspace";
-        QTest::newRow("mouse back button") << "mouse back button";
-        QTest::newRow("its own tile") << "dialogClose";
+        QVERIFY(openScreen(QStringLiteral("first")));
+        QVERIFY(nav()->busy());
+        QVERIFY(nav()->back());
+        QCOMPARE(nav()->depth(), 1);
+        QVERIFY(nav()->busy());
+        nav()->transitionFinished();
+        QVERIFY(!nav()->busy());
     }
-    void modalDialogTrapsFocus()
+
+    // A screen the stack could not make opens nothing; one destroyed under
+    // the navigator is no longer a route.
+    void screensThatAreNotThere()
     {
-        QFETCH(QString, closing);
-        QQuickItem *card = firstCard();
-        QVERIFY(FocusNavigator::instance()->focusTile(card));
-        QQuickItem *dialog = makeDialog();
-        QVERIFY(dialog);
-        QMetaObject::invokeMethod(dialog, "open");
+        m_refuse = true;
+        QVERIFY(!openScreen(QStringLiteral("broken")));
+        QCOMPARE(nav()->depth(), 1);
+        QVERIFY(!nav()->busy());
+
+        m_refuse = false;
+        QVERIFY(openScreen(QStringLiteral("first")));
+        nav()->transitionFinished();
+        QVERIFY(openScreen(QStringLiteral("second")));
+        nav()->transitionFinished();
+        delete m_made.takeLast();
+        QVERIFY(nav()->back());
+        QCOMPARE(nav()->depth(), 1);
+        QCOMPARE(m_asked.last(), QStringLiteral("pop first to base"));
+    }
+
+    // The routes: an id is needed, and reaches the screen as a property.
+    void routes()
+    {
+        QVERIFY(!nav()->openDetail(QVariant()));
+        QVERIFY(!nav()->openDetail(QString()));
+        QVERIFY(!nav()->openPlayer(QString(), 0, 0));
+        QVERIFY(m_asked.isEmpty());
+
+        QVERIFY(nav()->openPlayer(QStringLiteral("7"), 1, 2));
+        QCOMPARE(m_asked.last(), QStringLiteral("push VideoPage.qml over base"));
+        QCOMPARE(m_lastProperties.value(QStringLiteral("videoId")).toString(), QStringLiteral("7"));
+        QCOMPARE(m_lastProperties.value(QStringLiteral("sourceIndex")).toInt(), 1);
+        QCOMPARE(m_lastProperties.value(QStringLiteral("episodeIndex")).toInt(), 2);
+        nav()->transitionFinished();
+
+        QVERIFY(nav()->openDetail(42));
+        QCOMPARE(m_asked.last(), QStringLiteral("push DetailPage.qml over VideoPage.qml"));
+        QCOMPARE(m_lastProperties.value(QStringLiteral("videoId")).toString(), QStringLiteral("42"));
+    }
+
+    // Keys no tile used reach the top screen before they move the focus;
+    // while a dialog is up they reach the dialog alone, and Back closes it
+    // unless it takes Back itself.
+    void keysAndDialogs()
+    {
+        QVERIFY(openScreen(QStringLiteral("first")));
+        nav()->transitionFinished();
+        QQuickItem *first = nav()->topScreen();
+        QVERIFY(nav()->handleKey(Qt::Key_F));
+        QCOMPARE(heard(first), QStringLiteral("key;"));
+
+        std::unique_ptr<QQuickItem> home(new QQuickItem);
+        std::unique_ptr<QQuickItem> dialog(make());
+        dialog->setParentItem(home.get());
+        nav()->openModal(dialog.get());
         QVERIFY(nav()->modal());
+        QCOMPARE(dialog->parentItem(), m_overlay.get());
         QVERIFY(dialog->isVisible());
-        QVERIFY(!card->property("isFocused").toBool());
-        QVERIFY(test::visibleTexts(m_window->contentItem()).contains(QStringLiteral("测试对话框")));
 
-        for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up,
-                        Qt::Key_Down, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
-            press(key);
-            QVERIFY2(isInside(focused(), dialog), qPrintable(QStringLiteral("key %1 left the dialog").arg(key)));
-        }
-        // The C++ navigator, asked about the screen, still searches the dialog.
-        QVERIFY(FocusNavigator::instance()->focusTile(item(QStringLiteral("dialogLater"))));
-        QVERIFY(FocusNavigator::instance()->handleKey(item(QStringLiteral("homePage")), Qt::Key_Right));
-        QCOMPARE(focusedName(), QStringLiteral("dialogNow"));
-        QVERIFY(!FocusNavigator::instance()->handleKey(item(QStringLiteral("homePage")), Qt::Key_Down));
-        QVERIFY(!FocusNavigator::instance()->focusTile(card));
-
-        // A click on the screen under it does nothing.
-        const int selected = m_browse->selectedIndex();
-        m_server.clearRequests();
-        QQuickItem *before = focused();
-        click(item(QStringLiteral("sidebarEntry_1")));
-        click(card);
-        QCOMPARE(m_browse->selectedIndex(), selected);
-        QCOMPARE(nav()->depth(), 1);
-        QCOMPARE(m_server.requestCount(), size_t(0));
-        QCOMPARE(focused(), before);
-
-        // Its own tiles work by key and by click.
-        FocusNavigator::instance()->focusTile(item(QStringLiteral("dialogNow")));
-        press(Qt::Key_Return);
-        QCOMPARE(dialog->property("now").toInt(), 1);
-        click(item(QStringLiteral("dialogLater")));
-        QCOMPARE(dialog->property("later").toInt(), 1);
-        QCOMPARE(focusedName(), QStringLiteral("dialogNow"));
-
-        closeBy(closing);
+        QVERIFY(!nav()->handleKey(Qt::Key_F));
+        QCOMPARE(heard(first), QStringLiteral("key;"));
+        dialog->setProperty("takesBack", true);
+        QVERIFY(nav()->handleKey(Qt::Key_Escape));
+        QVERIFY(nav()->modal());
+        dialog->setProperty("takesBack", false);
+        QVERIFY(nav()->back());
         QVERIFY(!nav()->modal());
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(nav()->depth(), 1);
-        QCOMPARE(focused(), card);
-        QVERIFY(card->property("isFocused").toBool());
-        // The screen's keys work again.
-        press(Qt::Key_Right);
-        QVERIFY(focused() != card);
-        QVERIFY(isInside(focused(), item(QStringLiteral("homeRow_正在热播"))));
-    }
+        QCOMPARE(dialog->parentItem(), home.get());
+        QCOMPARE(heard(dialog.get()), QStringLiteral("back;back;"));
+        QCOMPARE(nav()->depth(), 2);
+        QCOMPARE(heard(first), QStringLiteral("key;"));
 
-    // A dialog declared by the browse screen opens over whatever screen is
-    // on top, and Back then closes the dialog alone.
-    void dialogOpensOverTheTopScreen()
-    {
-        QVERIFY(nav()->openDetail(QStringLiteral("42")));
-        QTRY_VERIFY(settled() && !top()->property("detail").value<QObject *>()->property("isLoading").toBool());
-        QQuickItem *detail = top();
-        FocusNavigator::instance()->focusTile(findItem(detail, QStringLiteral("playButton")));
-        QQuickItem *dialog = makeDialog();
-        QMetaObject::invokeMethod(dialog, "open");
-        QCOMPARE(dialog->parentItem(), item(QStringLiteral("overlays")));
-        // What lies under the dialog's tile is the tile, not the screen.
-        QQuickItem *now = item(QStringLiteral("dialogNow"));
-        click(now);
-        QCOMPARE(dialog->property("now").toInt(), 1);
-        QCOMPARE(top(), detail);
-
-        press(Qt::Key_Escape);
-        QVERIFY(!dialog->isVisible());
-        QCOMPARE(top(), detail);
-        QCOMPARE(focusedName(), QStringLiteral("playButton"));
-        // Back in its declaring screen, out of the way.
-        QCOMPARE(dialog->parentItem(), item(QStringLiteral("homePage")));
-
-        // Closed by its screen going away, it hands the focus back too.
-        QMetaObject::invokeMethod(dialog, "open");
-        QPointer<QQuickItem> gone = dialog;
-        dialog->deleteLater();
-        QTRY_VERIFY(gone.isNull());
+        // A dialog destroyed while open is forgotten.
+        nav()->openModal(dialog.get());
+        dialog.reset();
         QVERIFY(!nav()->modal());
-        QCOMPARE(focusedName(), QStringLiteral("playButton"));
     }
 };
 

@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <condition_variable>
 #include <memory>
@@ -114,8 +115,7 @@ class TestSearchPage : public QObject
         return out;
     }
 
-    // Counts the catalogue client's finished replies: once the count has
-    // moved, the search that awaited the reply has dealt with it.
+    // Counts the catalogue client's finished replies; see repliesDealtWith.
     void countReplies()
     {
         for (auto *manager :
@@ -128,6 +128,22 @@ class TestSearchPage : public QObject
                     ++m_finishedReplies;
             });
         }
+    }
+
+    // Once this many replies have finished, the searches that awaited them
+    // have dealt with them: each reply is decoded on the client's pool and
+    // handed back through an event, so the pool must be idle and its events
+    // delivered too.
+    bool repliesDealtWith(int count)
+    {
+        if (!QTest::qWaitFor([&] { return m_finishedReplies >= count; }, 10000))
+            return false;
+        auto *decoders = QCoreApplication::instance()->findChild<QThreadPool *>(QStringLiteral("reply decoders"));
+        if (!decoders || !decoders->waitForDone(10000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return m_finishedReplies == count;
     }
 
     static QStringList storedHistory()
@@ -412,6 +428,7 @@ private slots:
     void overlapping()
     {
         QFETCH(bool, newestFirst);
+        m_finishedReplies = 0;
         auto state = openState();
         m_gate.hold(QStringLiteral("older"));
         m_gate.hold(QStringLiteral("newer"));
@@ -424,7 +441,7 @@ private slots:
         const QString first = newestFirst ? QStringLiteral("newer") : QStringLiteral("older");
         const QString second = newestFirst ? QStringLiteral("older") : QStringLiteral("newer");
         m_gate.release(first);
-        QTRY_COMPARE(m_finishedReplies, 1);
+        QVERIFY(repliesDealtWith(1));
         if (newestFirst) {
             QVERIFY(!state->isLoading());
             QCOMPARE(shownNames(*state), (QStringList{"newer 0", "newer 1"}));
@@ -433,10 +450,9 @@ private slots:
             QCOMPARE(shownNames(*state), QStringList());
         }
         m_gate.release(second);
-        QTRY_COMPARE(m_finishedReplies, 2);
+        QVERIFY(repliesDealtWith(2));
         QVERIFY(!state->isLoading());
         QCOMPARE(shownNames(*state), (QStringList{"newer 0", "newer 1"}));
-        m_finishedReplies = 0;
     }
 
     // A reply that brings nothing usable keeps the results on screen, ends

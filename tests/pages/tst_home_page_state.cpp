@@ -6,9 +6,11 @@
 #include "catalogue/api.h"
 #include "catalogue/records.h"
 #include "core/start_gate.h"
+#include "navigation/navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTest>
@@ -749,15 +751,22 @@ private slots:
         serveCatalogue();
         auto state = makeState();
         runTask(state->initDataTask());
-        QSignalSpy search(state.get(), &HomePageState::searchRequested);
-        QSignalSpy history(state.get(), &HomePageState::historyRequested);
+        // The navigator over a bare screen, its requests counted.
+        QQuickItem base;
+        Navigator::instance()->attach(&base, nullptr, nullptr);
+        QStringList opened;
+        const auto stand = connect(Navigator::instance(), &Navigator::pushRequested, this,
+                                   [&opened](const QUrl &screen, const QVariantMap &, QQuickItem *) {
+                                       opened << screen.fileName();
+                                   });
         ConsoleCapture console;
 
         state->activateMenuEntry(5); // 搜索
         state->activateMenuEntry(6); // 历史
         state->activateMenuEntry(0); // already selected
-        QCOMPARE(search.count(), 1);
-        QCOMPARE(history.count(), 1);
+        disconnect(stand);
+        Navigator::instance()->attach(nullptr, nullptr, nullptr);
+        QCOMPARE(opened, QStringList({QStringLiteral("SearchPage.qml"), QStringLiteral("HistoryPage.qml")}));
         QCOMPARE(state->selectedIndex(), 0);
         state->activateMenuEntry(7); // 关于
         QCOMPARE(state->view(), HomePageState::AboutView);

@@ -155,7 +155,7 @@ Item {
                                     delegate: VideoCard {
                                         width: Theme.u(280)
                                         height: ListView.view.height
-                                        onOpen: vodId => Navigator.openDetail(vodId)
+                                        onOpen: vodId => area.browse.openTitle(vodId)
                                     }
                                 }
                                 // The plain wheel scrolls the page; sideways or
@@ -244,7 +244,7 @@ Item {
                         pic: cell.pic
                         remarks: cell.remarks
                         actors: cell.actors
-                        onOpen: vodId => Navigator.openDetail(vodId)
+                        onOpen: vodId => area.browse.openTitle(vodId)
                     }
                 }
                 footer: Column {

@@ -15,7 +15,7 @@ Item {
 
     function openFeatured() {
         if (block.featured.hasId)
-            Navigator.openDetail(block.featured.vodId)
+            block.browse.openTitle(block.featured.vodId)
     }
 
     Column {

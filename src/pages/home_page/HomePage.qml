@@ -13,8 +13,6 @@ Rectangle {
     HomePageState {
         id: homeState
         objectName: "homePageState"
-        onSearchRequested: Navigator.openSearch()
-        onHistoryRequested: Navigator.openHistory()
         onStartupFinished: UpdateUtil.checkUpdate(page)
     }
 

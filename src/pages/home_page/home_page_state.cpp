@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "core/log.h"
 #include "core/start_gate.h"
+#include "navigation/navigator.h"
 #include "pages/home_page/home_feed.h"
 
 #include <QCoroFuture>
@@ -422,11 +423,11 @@ QCoro::Task<> HomePageState::activateMenuEntryTask(int index)
         co_return;
     const QString typeId = textOf(items[index], fields::typeId);
     if (typeId == QLatin1String("-2")) {
-        emit searchRequested();
+        Navigator::instance()->openSearch();
         co_return;
     }
     if (typeId == QLatin1String("-3")) {
-        emit historyRequested();
+        Navigator::instance()->openHistory();
         co_return;
     }
     if (index == m_selectedIndex)
@@ -435,6 +436,11 @@ QCoro::Task<> HomePageState::activateMenuEntryTask(int index)
     changeFilters([](FilterSelection &filters) { filters.resetForNewSection(); });
     setSelectedIndex(index);
     co_await fetchContent();
+}
+
+bool HomePageState::openTitle(const QVariant &vodId)
+{
+    return Navigator::instance()->openDetail(vodId);
 }
 
 void HomePageState::chooseFilter(const QString &key, const QString &value)

@@ -104,13 +104,16 @@ public:
     // the content that failed (same section, filters and page).
     Q_INVOKABLE void retry();
     QCoro::Task<> initDataTask();
-    // Sidebar activation by index.
+    // Sidebar activation by index: a section, or the search or history
+    // screen.
     Q_INVOKABLE void activateMenuEntry(int index) { activateMenuEntryTask(index); }
     QCoro::Task<> activateMenuEntryTask(int index);
     // A filter choice: key is "type", "year", "area" or "order".
     Q_INVOKABLE void chooseFilter(const QString &key, const QString &value);
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void previousPage();
+    // A card or the featured block: the title's details.
+    Q_INVOKABLE bool openTitle(const QVariant &vodId);
     // The selected section's content with the current filters and page; a
     // newer call makes an older one's replies go unused.
     // early: the home feed the start-up began, for the home section.
@@ -136,8 +139,6 @@ signals:
     // The page asked for by 上一页 or 下一页 is on screen: the grid goes
     // back to its top.
     void pageTurned();
-    void searchRequested();
-    void historyRequested();
     // The start-up finished with content; the update check may run now.
     void startupFinished();
 

@@ -14,7 +14,7 @@ int MenuModel::rowCount(const QModelIndex &parent) const
 
 QVariant MenuModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const json::object &item = m_items[index.row()];
     switch (role) {
@@ -89,12 +89,7 @@ QString MenuModel::iconFor(const QString &typeName)
 
 void MenuModel::setItems(QList<json::object> items)
 {
-    const int before = count();
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
-    if (before != count())
-        emit countChanged();
+    reset([&] { m_items = std::move(items); });
 }
 
 int HomeRowsModel::rowCount(const QModelIndex &parent) const
@@ -104,7 +99,7 @@ int HomeRowsModel::rowCount(const QModelIndex &parent) const
 
 QVariant HomeRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     switch (role) {
     case HeadingRole:
@@ -123,20 +118,17 @@ QHash<int, QByteArray> HomeRowsModel::roleNames() const
 
 void HomeRowsModel::setRows(const QList<Row> &rows)
 {
-    const int before = count();
-    beginResetModel();
-    qDeleteAll(m_rows);
-    m_rows.clear();
-    m_headings.clear();
-    for (const Row &row : rows) {
-        auto *model = new VideoListModel(this);
-        model->setVideos(row.videos);
-        m_rows.append(model);
-        m_headings.append(row.heading);
-    }
-    endResetModel();
-    if (before != count())
-        emit countChanged();
+    reset([&] {
+        qDeleteAll(m_rows);
+        m_rows.clear();
+        m_headings.clear();
+        for (const Row &row : rows) {
+            auto *model = new VideoListModel(this);
+            model->setVideos(row.videos);
+            m_rows.append(model);
+            m_headings.append(row.heading);
+        }
+    });
 }
 
 QStringList HomeRowsModel::headings() const
@@ -151,7 +143,7 @@ int FilterRowsModel::rowCount(const QModelIndex &parent) const
 
 QVariant FilterRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const Row &row = m_rows[index.row()];
     switch (role) {
@@ -197,12 +189,7 @@ void FilterRowsModel::setRows(QList<Row> rows)
         }
         return;
     }
-    const int before = count();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (before != count())
-        emit countChanged();
+    reset([&] { m_rows = std::move(rows); });
 }
 
 } // namespace orvanta

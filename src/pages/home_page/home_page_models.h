@@ -3,31 +3,29 @@
 #include "core/json.h"
 #include "pages/home_page/filter_options.h"
 #include "pages/home_page/home_feed.h"
+#include "widgets/list_model_base.h"
 #include "widgets/video_list_model.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvanta {
 
 // The sidebar entries: category records with an "icon" added, plus the
 // built-in entries.
-class MenuModel : public QAbstractListModel
+class MenuModel : public ListModelBase
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the browse screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { TypeNameRole = Qt::UserRole + 1, TypeIdRole, IconRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListModelBase::ListModelBase;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
     void setItems(QList<json::object> items);
     const QList<json::object> &items() const { return m_items; }
 
@@ -39,36 +37,28 @@ public:
     // A category's icon from its name; the first rule that matches wins.
     static QString iconFor(const QString &typeName);
 
-signals:
-    void countChanged();
-
 private:
     QList<json::object> m_items;
 };
 
 // The home rows in insertion order, each with its own list of titles.
-class HomeRowsModel : public QAbstractListModel
+class HomeRowsModel : public ListModelBase
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the browse screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { HeadingRole = Qt::UserRole + 1, VideosRole };
     using Row = HomeFeed::Row;
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListModelBase::ListModelBase;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
     void setRows(const QList<Row> &rows);
     QStringList headings() const;
-
-signals:
-    void countChanged();
 
 private:
     QList<VideoListModel *> m_rows;
@@ -77,29 +67,24 @@ private:
 
 // The filter bar's rows with their choices. Setting rows of the same shape
 // only moves the current marks.
-class FilterRowsModel : public QAbstractListModel
+class FilterRowsModel : public ListModelBase
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the browse screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { KeyRole = Qt::UserRole + 1, LabelRole, ChoicesRole, CurrentRole };
     using Choice = FilterChoice;
     using Row = FilterRow;
 
-    using QAbstractListModel::QAbstractListModel;
+    using ListModelBase::ListModelBase;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
     void setRows(QList<Row> rows);
     const QList<Row> &rows() const { return m_rows; }
-
-signals:
-    void countChanged();
 
 private:
     QList<Row> m_rows;

@@ -128,18 +128,20 @@ QCoro::Task<std::optional<CategoryPager::Page>> CategoryPager::fetch(VideoListQu
     co_return readReply(reply.body, asked);
 }
 
-QStringList CategoryPager::subCategoryIds(const json::array &categories, const QString &id)
+std::shared_ptr<CategoryUnion> CategoryUnion::standingFor(const json::array &categories,
+                                                          const QString &categoryId, const VideoListQuery &query)
 {
     QStringList ids;
-    for (const Record *category : subCategoriesOf(categories, id))
+    for (const Record *category : subCategoriesOf(categories, categoryId))
         ids.append(textOf(*category, fields::typeId));
-    return ids;
-}
-
-void CategoryPager::reportUnion(const QString &id, const QStringList &subCategoryIds)
-{
+    if (ids.isEmpty())
+        return nullptr;
+    auto united = std::make_shared<CategoryUnion>(categoryId, ids, query);
+    if (united->isEmpty())
+        return nullptr;
     console::line(QStringLiteral("Home Page: Category %1 has no titles of its own, showing its sub-categories %2")
-                      .arg(id, subCategoryIds.join(QLatin1Char(','))));
+                      .arg(categoryId, united->ids().join(QLatin1Char(','))));
+    return united;
 }
 
 CategoryUnion::CategoryUnion(const QString &categoryId, const QStringList &ids, VideoListQuery query)

@@ -65,11 +65,6 @@ public:
     // Throws ApiRequestFailed when the request failed.
     static QCoro::Task<std::optional<Page>> fetch(VideoListQuery query);
 
-    // The "type_id"s of the sub-categories of the category id.
-    static QStringList subCategoryIds(const json::array &categories, const QString &id);
-    // The console line that says a category stands for its sub-categories.
-    static void reportUnion(const QString &id, const QStringList &subCategoryIds);
-
     bool operator==(const CategoryPager &) const = default;
 
 private:
@@ -98,6 +93,13 @@ public:
     // ids: the sub-categories' "type_id"s. Those that are no positive integer
     // are skipped and past kMaxSubCategories cut, each with a console line.
     CategoryUnion(const QString &categoryId, const QStringList &ids, VideoListQuery query);
+
+    // The rule for a category whose own first page came back empty, on the
+    // home rows and in a section alike: it stands for the union of its
+    // sub-categories (said on the console), or for nothing when it has none
+    // that can be asked for.
+    static std::shared_ptr<CategoryUnion> standingFor(const json::array &categories, const QString &categoryId,
+                                                      const VideoListQuery &query);
 
     const QString &categoryId() const { return m_categoryId; }
     const QStringList &ids() const { return m_ids; }

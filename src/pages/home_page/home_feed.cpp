@@ -134,13 +134,12 @@ HomeFeed::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::array c
             addRow(rows, heading, *list);
             continue;
         }
-        const QStringList subCategories = CategoryPager::subCategoryIds(categories, *rowQuery.typeId);
-        if (!list || subCategories.isEmpty())
+        if (!list)
             continue;
-        auto united = std::make_shared<CategoryUnion>(*rowQuery.typeId, subCategories, rowQuery);
-        if (united->isEmpty())
+        const std::shared_ptr<CategoryUnion> united =
+            CategoryUnion::standingFor(categories, *rowQuery.typeId, rowQuery);
+        if (!united)
             continue;
-        CategoryPager::reportUnion(*rowQuery.typeId, united->ids());
         QCoro::Task<std::optional<CategoryPager::Page>> reading =
             CategoryUnion::page(united, 1, [ticket] { return bool(ticket); });
         std::optional<CategoryPager::Page> newest;

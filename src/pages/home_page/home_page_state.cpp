@@ -346,19 +346,16 @@ QCoro::Task<> HomePageState::fetchContent(std::optional<QFuture<HomeFeedThread::
                 page = co_await reading;
                 if (!ticket)
                     co_return;
-                const QStringList subCategories =
-                    categoryId ? CategoryPager::subCategoryIds(m_allCategories, *categoryId) : QStringList();
-                if (query.page == 1 && page && page->videos.empty() && !subCategories.isEmpty()) {
-                    auto united = std::make_shared<CategoryUnion>(*categoryId, subCategories, query);
-                    if (!united->isEmpty()) {
-                        CategoryPager::reportUnion(*categoryId, united->ids());
-                        m_union = united;
-                        QCoro::Task<std::optional<CategoryPager::Page>> reading =
-                            CategoryUnion::page(united, 1, [ticket] { return bool(ticket); });
-                        std::optional<CategoryPager::Page> first = co_await reading;
-                        if (first)
-                            page = std::move(first);
-                    }
+                std::shared_ptr<CategoryUnion> united;
+                if (query.page == 1 && page && page->videos.empty() && categoryId)
+                    united = CategoryUnion::standingFor(m_allCategories, *categoryId, query);
+                if (united) {
+                    m_union = united;
+                    QCoro::Task<std::optional<CategoryPager::Page>> reading =
+                        CategoryUnion::page(united, 1, [ticket] { return bool(ticket); });
+                    std::optional<CategoryPager::Page> first = co_await reading;
+                    if (first)
+                        page = std::move(first);
                 }
             }
             if (!ticket)

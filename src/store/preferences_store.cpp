@@ -344,34 +344,34 @@ const Value *PreferencesStore::find(const QString &key) const
     return it == m_values.constEnd() ? nullptr : &*it;
 }
 
-std::optional<QString> PreferencesStore::readText(const QString &key) const
+namespace {
+
+// The value as T; none when absent, PreferenceTypeError when of another type.
+template <typename T>
+std::optional<T> valueAs(const Value *value, const QString &key, const QString &wanted)
 {
-    const Value *value = find(key);
     if (!value)
         return std::nullopt;
-    if (const auto *text = std::get_if<QString>(value))
-        return *text;
-    throw PreferenceTypeError(key, QStringLiteral("text"), typeName(*value));
+    if (const auto *typed = std::get_if<T>(value))
+        return *typed;
+    throw PreferenceTypeError(key, wanted, typeName(*value));
+}
+
+} // namespace
+
+std::optional<QString> PreferencesStore::readText(const QString &key) const
+{
+    return valueAs<QString>(find(key), key, QStringLiteral("text"));
 }
 
 std::optional<QStringList> PreferencesStore::readTextList(const QString &key) const
 {
-    const Value *value = find(key);
-    if (!value)
-        return std::nullopt;
-    if (const auto *list = std::get_if<QStringList>(value))
-        return *list;
-    throw PreferenceTypeError(key, QStringLiteral("text list"), typeName(*value));
+    return valueAs<QStringList>(find(key), key, QStringLiteral("text list"));
 }
 
 std::optional<qint64> PreferencesStore::readInt(const QString &key) const
 {
-    const Value *value = find(key);
-    if (!value)
-        return std::nullopt;
-    if (const auto *number = std::get_if<qint64>(value))
-        return *number;
-    throw PreferenceTypeError(key, QStringLiteral("integer"), typeName(*value));
+    return valueAs<qint64>(find(key), key, QStringLiteral("integer"));
 }
 
 QCoro::Task<bool> PreferencesStore::writeText(const QString &key, const QString &value)

@@ -101,7 +101,7 @@ class TestScreenStack : public QObject
 
     Navigator *nav() const { return Navigator::instance(); }
     QQuickItem *focused() const { return m_window->activeFocusItem(); }
-    QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
+    QString focusedName() const { return test::focusedName(m_window); }
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
 
     // The next key waits until the tile this one focused has stopped moving.

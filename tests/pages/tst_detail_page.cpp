@@ -88,11 +88,7 @@ class TestDetailPage : public QObject
     QQuickWindow *m_window = nullptr;
     QQuickItem *m_screens = nullptr;
 
-    QString focusedName() const
-    {
-        QQuickItem *item = m_window->activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
+    QString focusedName() const { return test::focusedName(m_window); }
 
     void openDetail(const QString &videoId)
     {

@@ -74,11 +74,7 @@ class TestHistoryPage : public QObject
     QQuickWindow *m_window = nullptr;
     QQuickItem *m_screens = nullptr;
 
-    QString focusedName() const
-    {
-        QQuickItem *item = m_window->activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
+    QString focusedName() const { return test::focusedName(m_window); }
     void press(int key) { QTest::keyClick(m_window, Qt::Key(key)); }
 
     // Whether the focused card lies inside the grid's view: a person sees

@@ -185,11 +185,7 @@ class TestSearchPage : public QObject
     }
 
     // ---- The screen in the real window.
-    QString focusedName() const
-    {
-        QQuickItem *item = m_window->activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
+    QString focusedName() const { return test::focusedName(m_window); }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(m_window, key, modifiers);

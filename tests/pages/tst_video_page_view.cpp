@@ -85,11 +85,7 @@ class TestVideoPageView : public QObject
         return page ? page->findChild<VideoPageState *>(QStringLiteral("playerState")) : nullptr;
     }
     QTimer *hideTimer() const { return state() ? state()->findChild<QTimer *>(QStringLiteral("hideTimer")) : nullptr; }
-    QString focusedName() const
-    {
-        QQuickItem *focused = m_window->activeFocusItem();
-        return focused ? focused->objectName() : QString();
-    }
+    QString focusedName() const { return test::focusedName(m_window); }
     int toggleCount() const { return m_engine ? int(m_engine->calls().count(QStringLiteral("togglePause"))) : -1; }
 
     // Opens the player on the title's first episode and waits until it plays.

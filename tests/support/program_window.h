@@ -35,6 +35,13 @@ inline bool openProgramWindow(std::unique_ptr<QQmlApplicationEngine> &engine, QQ
     return screens != nullptr;
 }
 
+// The objectName of the item with the keyboard focus; empty when none.
+inline QString focusedName(const QQuickWindow *window)
+{
+    const QQuickItem *item = window->activeFocusItem();
+    return item ? item->objectName() : QString();
+}
+
 // The screen on top, how many are open, and whether none is sliding.
 inline QQuickItem *top()
 {

@@ -91,11 +91,7 @@ class TestUpdateUtil : public QObject
         QQuickItem *d = findItem(root(), QStringLiteral("updateDialog"));
         return shown(d) ? d : nullptr;
     }
-    QString focusedName() const
-    {
-        QQuickItem *item = m_window->activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
+    QString focusedName() const { return test::focusedName(m_window); }
     QString transientMessage() const
     {
         QQuickItem *message = findItem(root(), QStringLiteral("transientMessage"));

@@ -8,6 +8,7 @@
 #include "support/fixture_server.h"
 #include "support/program_window.h"
 #include "support/run_task.h"
+#include "support/scratch_preferences.h"
 #include "support/screen_reader.h"
 #include "widgets/focus_navigator.h"
 
@@ -21,7 +22,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -101,7 +101,7 @@ class TestSearchPage : public QObject
 
     FixtureServer m_server;
     Gate m_gate;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::ScratchPreferences> m_prefs;
     int m_finishedReplies = 0;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -261,8 +261,7 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        store::PreferencesStore::setFolder(m_dir->path());
+        m_prefs = std::make_unique<test::ScratchPreferences>();
         m_server.clearRequests();
         m_gate.releaseAll();
     }
@@ -272,8 +271,7 @@ private slots:
         m_gate.releaseAll();
         if (m_window)
             closeAll();
-        store::PreferencesStore::closeShared();
-        store::PreferencesStore::setFolder({});
+        m_prefs.reset();
     }
 
     void cleanupTestCase()

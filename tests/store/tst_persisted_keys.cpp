@@ -4,11 +4,11 @@
 #include "core/json.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
+#include "support/scratch_preferences.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -63,7 +63,7 @@ class TestPersistedKeys : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::ScratchPreferences> m_prefs;
 
     void reopen() { PreferencesStore::closeShared(); }
 
@@ -72,16 +72,11 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        PreferencesStore::setFolder(m_dir->path());
+        m_prefs = std::make_unique<test::ScratchPreferences>();
+        QVERIFY(m_prefs->isValid());
     }
 
-    void cleanup()
-    {
-        PreferencesStore::closeShared();
-        PreferencesStore::setFolder({});
-    }
+    void cleanup() { m_prefs.reset(); }
 
     void searchHistory_data()
     {
@@ -129,9 +124,9 @@ private slots:
         prefs->setMinimumWriteInterval(std::chrono::milliseconds(0));
         const std::optional<QString> stored = prefs->readText(watchHistoryKey());
         QVERIFY(stored);
-        const QString file = QDir(m_dir->path()).filePath(QStringLiteral("preferences.json"));
+        const QString file = QDir(m_prefs->path()).filePath(QStringLiteral("preferences.json"));
         QVERIFY(QFile::remove(file));
-        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("preferences.json/blocker")));
+        QVERIFY(QDir(m_prefs->path()).mkpath(QStringLiteral("preferences.json/blocker")));
         ConsoleCapture console;
         QVERIFY(!runTask(store::clearWatchHistory()));
         QCOMPARE(prefs->readText(watchHistoryKey()), stored);

@@ -3,12 +3,12 @@
 #include "core/json.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
+#include "support/scratch_preferences.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -92,8 +92,8 @@ class TestPreferencesStore : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString filePath() const { return m_dir->filePath(QStringLiteral("preferences.json")); }
+    std::unique_ptr<test::ScratchPreferences> m_prefs;
+    QString filePath() const { return m_prefs->filePath(); }
 
 private slots:
     void initTestCase()
@@ -105,16 +105,11 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        PreferencesStore::setFolder(m_dir->path());
+        m_prefs = std::make_unique<test::ScratchPreferences>();
+        QVERIFY(m_prefs->isValid());
     }
 
-    void cleanup()
-    {
-        PreferencesStore::closeShared();
-        PreferencesStore::setFolder({});
-    }
+    void cleanup() { m_prefs.reset(); }
 
     // Memory, the file's JSON type and a reopened store must all agree.
     void valueSurvivesReopen_data()
@@ -272,15 +267,15 @@ private slots:
         PreferencesStore *store = openStore();
         QCOMPARE(store->readText(QStringLiteral("a")), std::nullopt);
         const QStringList aside =
-            QDir(m_dir->path()).entryList({QStringLiteral("preferences.json.corrupt-*")}, QDir::Files);
+            QDir(m_prefs->path()).entryList({QStringLiteral("preferences.json.corrupt-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(readBytes(m_dir->filePath(aside.first())), contents);
+        QCOMPARE(readBytes(m_prefs->filePath(aside.first())), contents);
         QCOMPARE(console.linesStartingWith(QStringLiteral("Preferences Error: ")).size(), 1);
         QVERIFY(console.lines().first().contains(aside.first()));
 
         QVERIFY(runTask(store->writeText(QStringLiteral("a"), QStringLiteral("new"))));
         QCOMPARE(storedJson(filePath(), QStringLiteral("a")), QByteArray(R"("new")"));
-        QCOMPARE(readBytes(m_dir->filePath(aside.first())), contents);
+        QCOMPARE(readBytes(m_prefs->filePath(aside.first())), contents);
     }
 
     void readableFileVariants_data()
@@ -309,7 +304,7 @@ private slots:
             QVERIFY(after.if_contains(name));
             QCOMPARE(json::serialize(after.at(name)), json::serialize(before.at(name)));
         }
-        QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("*.corrupt-*")}).isEmpty());
+        QVERIFY(QDir(m_prefs->path()).entryList({QStringLiteral("*.corrupt-*")}).isEmpty());
     }
 
     // A number no double holds exactly must neither break the file nor change:
@@ -343,7 +338,7 @@ private slots:
         QCOMPARE(store->readTextList(QStringLiteral("search_history")), QStringList{QStringLiteral("三体")});
         QCOMPARE(store->readInt(QStringLiteral("progress_1_0_0")), 65);
         QCOMPARE(store->readInt(QStringLiteral("progress_2_0_0")), 10);
-        QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("*.corrupt-*")}).isEmpty());
+        QVERIFY(QDir(m_prefs->path()).entryList({QStringLiteral("*.corrupt-*")}).isEmpty());
         QVERIFY(console.lines().isEmpty());
     }
 
@@ -359,7 +354,7 @@ private slots:
         QFETCH(QString, how);
         const QByteArray original(R"({"orvanta.search_history":["kept"]})");
         if (how == QLatin1String("folder")) {
-            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("preferences.json")));
+            QVERIFY(QDir(m_prefs->path()).mkdir(QStringLiteral("preferences.json")));
         } else {
             writeBytes(filePath(), original);
             QVERIFY(QFile::setPermissions(filePath(), QFileDevice::WriteOwner));
@@ -407,7 +402,7 @@ private slots:
         store->setMinimumWriteInterval(std::chrono::milliseconds(0));
         QVERIFY(runTask(store->writeInt(QStringLiteral("a"), 1)));
         QVERIFY(QFile::remove(filePath()));
-        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("preferences.json/blocker")));
+        QVERIFY(QDir(m_prefs->path()).mkpath(QStringLiteral("preferences.json/blocker")));
         ConsoleCapture console;
 
         QVERIFY(!runTask(store->writeInt(QStringLiteral("a"), 2)));
@@ -431,18 +426,18 @@ private slots:
     void missingFolderIsCreated()
     {
         QFETCH(bool, deleteWhileRunning);
-        const QString folder = m_dir->filePath(QStringLiteral("Orvanta/Orvanta"));
+        const QString folder = m_prefs->filePath(QStringLiteral("Orvanta/Orvanta"));
         PreferencesStore::setFolder(folder);
         PreferencesStore *store = openStore();
         if (deleteWhileRunning)
-            QVERIFY(QDir(m_dir->filePath(QStringLiteral("Orvanta"))).removeRecursively());
+            QVERIFY(QDir(m_prefs->filePath(QStringLiteral("Orvanta"))).removeRecursively());
         QVERIFY(runTask(store->writeInt(QStringLiteral("a"), 1)));
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("preferences.json"))));
     }
 
     void failedOpenIsNotRemembered()
     {
-        const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+        const QString blocker = m_prefs->filePath(QStringLiteral("blocker"));
         writeBytes(blocker, "a file where a folder should be");
         PreferencesStore::setFolder(blocker + QStringLiteral("/Orvanta"));
         ConsoleCapture console;

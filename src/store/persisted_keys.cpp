@@ -35,6 +35,22 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// Runs one step on the opened store. A store that will not open, or a step
+// that throws, is reported under the step's console prefix and gives the fallback.
+template <typename T, typename Step>
+QCoro::Task<T> withStore(QString errorPrefix, T fallback, Step step)
+{
+    try {
+        PreferencesStore *store = co_await PreferencesStore::open();
+        co_return co_await step(*store);
+    } catch (const std::exception &e) {
+        console::line(errorPrefix + errorText(e));
+    }
+    co_return fallback;
+}
+
+const QString kSearchHistoryError = QStringLiteral("Search History Error: ");
+
 } // namespace
 
 QString searchHistoryKey()
@@ -60,13 +76,10 @@ QStringList withSearchQuery(QStringList history, const QString &query)
 
 QCoro::Task<QStringList> loadSearchHistory()
 {
-    try {
-        PreferencesStore *store = co_await PreferencesStore::open();
-        co_return store->readTextList(searchHistoryKey()).value_or(QStringList());
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Search History Error: ") + errorText(e));
-    }
-    co_return QStringList();
+    co_return co_await withStore(kSearchHistoryError, QStringList(),
+                                 [](PreferencesStore &store) -> QCoro::Task<QStringList> {
+                                     co_return store.readTextList(searchHistoryKey()).value_or(QStringList());
+                                 });
 }
 
 QCoro::Task<QStringList> addSearchQuery(QStringList history, QString query)
@@ -74,24 +87,17 @@ QCoro::Task<QStringList> addSearchQuery(QStringList history, QString query)
     if (query.isEmpty())
         co_return history;
     const QStringList updated = withSearchQuery(std::move(history), query);
-    try {
-        PreferencesStore *store = co_await PreferencesStore::open();
-        co_await store->writeTextList(searchHistoryKey(), updated);
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Search History Error: ") + errorText(e));
-    }
+    co_await withStore(kSearchHistoryError, false, [&updated](PreferencesStore &store) -> QCoro::Task<bool> {
+        co_return co_await store.writeTextList(searchHistoryKey(), updated);
+    });
     co_return updated;
 }
 
 QCoro::Task<bool> clearSearchHistory()
 {
-    try {
-        PreferencesStore *store = co_await PreferencesStore::open();
-        co_return co_await store->remove(searchHistoryKey());
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Search History Error: ") + errorText(e));
-    }
-    co_return false;
+    co_return co_await withStore(kSearchHistoryError, false, [](PreferencesStore &store) -> QCoro::Task<bool> {
+        co_return co_await store.remove(searchHistoryKey());
+    });
 }
 
 Record makeWatchRecord(const Record &video, const PlaybackSnapshot &moment)
@@ -153,22 +159,19 @@ QCoro::Task<bool> saveWatchHistory(std::optional<Record> video, PlaybackSnapshot
 {
     if (!video)
         co_return false;
-    QString error;
-    try {
-        PreferencesStore *store = co_await PreferencesStore::open();
+    const QString errorPrefix = QStringLiteral("Save History Error: ");
+    co_return co_await withStore(errorPrefix, false, [&](PreferencesStore &store) -> QCoro::Task<bool> {
         // From here to the write nothing suspends, so overlapping saves each
         // see the one before them.
-        const QString stored = store->readText(watchHistoryKey()).value_or(QStringLiteral("[]"));
+        const QString stored = store.readText(watchHistoryKey()).value_or(QStringLiteral("[]"));
+        QString error;
         const std::optional<std::string> updated = withWatchRecord(stored, makeWatchRecord(*video, moment), error);
-        if (updated) {
-            const QString text = toQString(*updated);
-            co_return co_await store->writeText(watchHistoryKey(), text);
+        if (!updated) {
+            console::line(errorPrefix + error);
+            co_return false;
         }
-    } catch (const std::exception &e) {
-        error = errorText(e);
-    }
-    console::line(QStringLiteral("Save History Error: ") + error);
-    co_return false;
+        co_return co_await store.writeText(watchHistoryKey(), toQString(*updated));
+    });
 }
 
 double WatchEntry::watchedFraction() const
@@ -218,41 +221,36 @@ DecodedWatchHistory decodeWatchHistory(const QString &stored)
 
 QCoro::Task<QList<WatchEntry>> loadWatchHistory()
 {
-    try {
-        PreferencesStore *store = co_await PreferencesStore::open();
+    const QString errorPrefix = QStringLiteral("Load History Error: ");
+    using Entries = QList<WatchEntry>;
+    co_return co_await withStore(errorPrefix, Entries(), [&](PreferencesStore &store) -> QCoro::Task<Entries> {
         const DecodedWatchHistory decoded =
-            decodeWatchHistory(store->readText(watchHistoryKey()).value_or(QStringLiteral("[]")));
+            decodeWatchHistory(store.readText(watchHistoryKey()).value_or(QStringLiteral("[]")));
         if (!decoded.isArray)
-            console::line(QStringLiteral("Load History Error: the stored watch history is not a JSON array"));
+            console::line(errorPrefix + QStringLiteral("the stored watch history is not a JSON array"));
         if (decoded.skipped > 0)
-            console::line(QStringLiteral("Load History Error: skipped %1 elements that are not records")
-                              .arg(decoded.skipped));
+            console::line(errorPrefix + QStringLiteral("skipped %1 elements that are not records").arg(decoded.skipped));
         if (decoded.untimed > 0)
-            console::line(QStringLiteral("Load History Error: %1 records without an integer \"time\"")
-                              .arg(decoded.untimed));
+            console::line(errorPrefix
+                          + QStringLiteral("%1 records without an integer \"time\"").arg(decoded.untimed));
         co_return decoded.entries;
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Load History Error: ") + errorText(e));
-    }
-    co_return QList<WatchEntry>();
+    });
 }
 
 QCoro::Task<bool> clearWatchHistory()
 {
-    try {
-        PreferencesStore *store = co_await PreferencesStore::open();
-        const std::optional<QString> before = store->readText(watchHistoryKey());
-        if (co_await store->remove(watchHistoryKey()))
+    const QString errorPrefix = QStringLiteral("Clear History Error: ");
+    co_return co_await withStore(errorPrefix, false, [&](PreferencesStore &store) -> QCoro::Task<bool> {
+        const std::optional<QString> before = store.readText(watchHistoryKey());
+        if (co_await store.remove(watchHistoryKey()))
             co_return true;
         // The file still holds the history, so memory must too: a later
         // write would otherwise drop it from the file behind the user's back.
         if (before)
-            co_await store->writeText(watchHistoryKey(), *before);
-        console::line(QStringLiteral("Clear History Error: the preferences file could not be written"));
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Clear History Error: ") + errorText(e));
-    }
-    co_return false;
+            co_await store.writeText(watchHistoryKey(), *before);
+        console::line(errorPrefix + QStringLiteral("the preferences file could not be written"));
+        co_return false;
+    });
 }
 
 QString progressKey(const QString &videoId, int sourceIndex, int episodeIndex)
@@ -292,24 +290,18 @@ QCoro::Task<std::optional<int>> loadVolume()
 
 QCoro::Task<bool> saveVolume(int volume)
 {
-    try {
-        PreferencesStore *store = co_await PreferencesStore::open();
-        co_return co_await store->writeInt(volumeKey(), volume);
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Volume Write Error: ") + errorText(e));
-    }
-    co_return false;
+    co_return co_await withStore(QStringLiteral("Volume Write Error: "), false,
+                                 [volume](PreferencesStore &store) -> QCoro::Task<bool> {
+                                     co_return co_await store.writeInt(volumeKey(), volume);
+                                 });
 }
 
 QCoro::Task<bool> saveProgress(QString key, qint64 seconds)
 {
-    try {
-        PreferencesStore *store = co_await PreferencesStore::open();
-        co_return co_await store->writeInt(key, seconds);
-    } catch (const std::exception &e) {
-        console::line(QStringLiteral("Save Progress Error: ") + errorText(e));
-    }
-    co_return false;
+    co_return co_await withStore(QStringLiteral("Save Progress Error: "), false,
+                                 [&key, seconds](PreferencesStore &store) -> QCoro::Task<bool> {
+                                     co_return co_await store.writeInt(key, seconds);
+                                 });
 }
 
 } // namespace orvanta::store

@@ -26,7 +26,6 @@
 using namespace orvanta;
 using orvanta::test::FixtureServer;
 using orvanta::test::findItem;
-using orvanta::test::fixture;
 using orvanta::test::isInside;
 using orvanta::test::settled;
 using orvanta::test::top;
@@ -104,11 +103,9 @@ class TestScreenStack : public QObject
     QString focusedName() const { return test::focusedName(m_window); }
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
 
-    // The next key waits until the tile this one focused has stopped moving.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(m_window, Qt::Key(key), modifiers);
-        QVERIFY(test::waitUntilFocusStill(m_window));
+        QVERIFY(test::pressAndWait(m_window, Qt::Key(key), modifiers));
     }
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -155,10 +152,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        Api::setBaseAddress(m_server.baseAddress());
-        m_server.setReply("config", FixtureServer::json(fixture("config.json")));
-        m_server.setReply("list", FixtureServer::json(fixture("categories.json")));
-        m_server.setReply("videolist", FixtureServer::json(titles(100, 8)));
+        test::serveSite(m_server, test::Site::fromFixtures(titles(100, 8)));
         m_server.setReply("detail", FixtureServer::json(R"({"list":[{"vod_id":42,"vod_name":"详情"}]})"));
         QVERIFY(test::openProgramWindow(m_engine, m_window, m_screens));
         m_browse = m_window->findChild<HomePageState *>(QStringLiteral("homePageState"));

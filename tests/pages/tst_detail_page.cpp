@@ -156,10 +156,8 @@ class TestDetailPage : public QObject
 private slots:
     void initTestCase()
     {
-        Api::setBaseAddress(m_server.baseAddress());
-        m_server.setReply("config", FixtureServer::json(R"({"code":1,"data":{"app_name":"测试站"}})"));
-        m_server.setReply("list", FixtureServer::json(
-            R"({"code":1,"class":[{"type_id":1,"type_name":"电影","type_pid":0},{"type_id":2,"type_name":"连续剧","type_pid":0}]})"));
+        test::serveSite(m_server, {.categories = R"({"code":1,"class":[{"type_id":1,"type_name":"电影","type_pid":0},)"
+                                                 R"({"type_id":2,"type_name":"连续剧","type_pid":0}]})"});
         m_server.setHandler([](const FixtureServer::Request &request) -> std::optional<FixtureServer::Reply> {
             if (request.value(QStringLiteral("ac")) != QLatin1String("videolist"))
                 return std::nullopt;

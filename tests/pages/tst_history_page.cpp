@@ -144,10 +144,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
         store::PreferencesStore::setFolder(m_dir.path());
-        Api::setBaseAddress(m_server.baseAddress());
-        m_server.setReply("config", FixtureServer::json(R"({"code":1,"data":{"app_name":"测试站"}})"));
-        m_server.setReply("list", FixtureServer::json(R"({"code":1,"class":[{"type_id":1,"type_name":"电影","type_pid":0}]})"));
-        m_server.setReply("videolist", FixtureServer::json(R"({"code":1,"pagecount":1,"list":[]})"));
+        test::serveSite(m_server);
         m_server.setReply("detail", FixtureServer::json(R"({"code":1,"list":[{"vod_id":3,"vod_name":"影片3"}]})"));
 
         QVERIFY(test::openProgramWindow(m_engine, m_window, m_screens));

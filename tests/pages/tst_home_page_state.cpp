@@ -193,12 +193,7 @@ class TestHomePageState : public QObject
         return sent;
     }
 
-    void serveCatalogue()
-    {
-        server->setReply("config", FixtureServer::json(fixture("config.json")));
-        server->setReply("list", FixtureServer::json(fixture("categories.json")));
-        server->setReply("videolist", FixtureServer::json(videoList(100, 12)));
-    }
+    void serveCatalogue() { test::serveSite(*server, test::Site::fromFixtures(videoList(100, 12))); }
 
 private slots:
     void init()

@@ -90,13 +90,7 @@ class TestHomePageView : public QObject
 
     QStringList visibleTexts() { return test::visibleTexts(window->contentItem()); }
 
-    // A key as a person presses it: the next waits until the tile it
-    // focused has stopped moving.
-    void press(Qt::Key key)
-    {
-        QTest::keyClick(window, key);
-        QVERIFY(test::waitUntilFocusStill(window));
-    }
+    void press(Qt::Key key) { QVERIFY(test::pressAndWait(window, key)); }
     // Loaded and drawn: every list holds the tiles the new content gave it.
     bool drawn()
     {
@@ -240,10 +234,7 @@ private slots:
     void init()
     {
         server = std::make_unique<FixtureServer>();
-        server->setReply("config", FixtureServer::json(fixture("config.json")));
-        server->setReply("list", FixtureServer::json(fixture("categories.json")));
-        server->setReply("videolist", FixtureServer::json(titles(100, 12, 3)));
-        Api::setBaseAddress(server->baseAddress());
+        test::serveSite(*server, test::Site::fromFixtures(titles(100, 12, 3)));
         HomePageState::setStartupTimeoutMs(20000);
     }
     void cleanup()

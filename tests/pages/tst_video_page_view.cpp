@@ -107,10 +107,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         store::PreferencesStore::setFolder(m_dir.path());
-        Api::setBaseAddress(m_server.baseAddress());
-        m_server.setReply("config", FixtureServer::json(kConfig));
-        m_server.setReply("list", FixtureServer::json(R"({"code":1,"class":[{"type_id":1,"type_name":"电影","type_pid":0}]})"));
-        m_server.setReply("videolist", FixtureServer::json(R"({"code":1,"pagecount":1,"list":[]})"));
+        test::serveSite(m_server, {.config = kConfig});
         m_server.setReply("detail", FixtureServer::json(titleWithSources({QStringLiteral("a"), QStringLiteral("b")})));
         media::setEngineFactory([this] {
             auto engine = std::make_unique<FakeMediaEngine>();
@@ -230,8 +227,7 @@ private slots:
         QVERIFY(first && FocusNavigator::instance()->focusTile(first));
         for (int i = 0; i < 6; ++i) {
             const bool down = i % 2 == 0;
-            QTest::keyClick(m_window, down ? Qt::Key_Down : Qt::Key_Up);
-            QVERIFY(test::waitUntilFocusStill(m_window));
+            QVERIFY(test::pressAndWait(m_window, down ? Qt::Key_Down : Qt::Key_Up));
             QCOMPARE(focusedName(), down ? QStringLiteral("episodeRow1") : QStringLiteral("episodeRow0"));
         }
     }
@@ -409,8 +405,7 @@ private slots:
         QQuickItem *last = findItem(top(), QStringLiteral("sourceChip7"));
         QVERIFY(last && FocusNavigator::instance()->focusTile(findItem(top(), QStringLiteral("sourceChip0")), false));
         for (int i = 0; i < 7; ++i) {
-            QTest::keyClick(m_window, Qt::Key_Right);
-            QVERIFY(test::waitUntilFocusStill(m_window));
+            QVERIFY(test::pressAndWait(m_window, Qt::Key_Right));
             // Clear of the fade at the right edge while there is more.
             QQuickItem *focused = m_window->activeFocusItem();
             const qreal right = FocusNavigator::sceneRect(focused).right();

@@ -1,5 +1,7 @@
 #include "fixture_server.h"
 
+#include "catalogue/api.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -210,6 +212,19 @@ std::string fixture(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll().toStdString();
+}
+
+Site Site::fromFixtures(std::string titles)
+{
+    return Site{fixture(QStringLiteral("config.json")), fixture(QStringLiteral("categories.json")), std::move(titles)};
+}
+
+void serveSite(FixtureServer &server, const Site &site)
+{
+    server.setReply("config", FixtureServer::json(site.config));
+    server.setReply("list", FixtureServer::json(site.categories));
+    server.setReply("videolist", FixtureServer::json(site.titles));
+    Api::setBaseAddress(server.baseAddress());
 }
 
 } // namespace orvanta::test

@@ -87,4 +87,19 @@ private:
 // Reads a file from tests/fixtures.
 std::string fixture(const QString &name);
 
+// What a catalogue answers to the program's start-up: the site's
+// configuration, its categories and every title list not scripted otherwise.
+struct Site
+{
+    std::string config = R"({"code":1,"data":{"app_name":"测试站"}})";
+    std::string categories = R"({"code":1,"class":[{"type_id":1,"type_name":"电影","type_pid":0}]})";
+    std::string titles = R"({"code":1,"pagecount":1,"list":[]})";
+
+    // The configuration and categories of tests/fixtures, with these titles.
+    static Site fromFixtures(std::string titles);
+};
+
+// Scripts the site's replies on the server and points the client at it.
+void serveSite(FixtureServer &server, const Site &site = {});
+
 } // namespace orvanta::test

@@ -57,6 +57,14 @@ inline bool waitUntilFocusStill(const QQuickWindow *window, int stillMs = 80, in
     }, timeoutMs);
 }
 
+// A key as a person presses it: returns once the tile it focused has stopped
+// moving, so the next key lands where a person's would.
+inline bool pressAndWait(QQuickWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window, key, modifiers);
+    return waitUntilFocusStill(window);
+}
+
 // Waits until the window has drawn a frame that began after this call, so
 // every list has built the delegates its last change asked for (lists build
 // them when the frame is prepared, not when their model changes).

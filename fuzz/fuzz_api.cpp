@@ -3,6 +3,7 @@
 // request through Api and checks what the caller gets and what the console
 // says against the rules the client promises.
 
+#include "browse_screen.h"
 #include "support.h"
 
 #include "catalogue/api.h"

@@ -1,6 +1,7 @@
 // A catalogue reply body as it comes off the wire: decoded, read by every
 // record helper, and shown the way the browse screen shows it.
 
+#include "browse_screen.h"
 #include "support.h"
 
 #include "catalogue/api.h"

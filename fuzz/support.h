@@ -28,14 +28,6 @@ inline std::string_view bytesOf(const std::uint8_t *data, std::size_t size)
 // as NaN, and either may be written out as null.
 bool sameJson(const json::value &a, const json::value &b);
 
-// Everything the browse screen makes of catalogue replies without a window:
-// a category page and its title cards, the home rows, the sidebar built from
-// the categories and each section's filter bar with the configured areas.
-// Checks what a user would notice (card texts, the fixed sidebar entries,
-// the filter rows' shape) along the way.
-void showOnBrowseScreen(const json::object &videoList, const json::array &categories,
-                        const json::object &configReply);
-
 } // namespace orvanta::fuzz
 
 #define FUZZ_CHECK(condition, ...)                                                                                     \

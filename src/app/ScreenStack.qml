@@ -59,6 +59,13 @@ Item {
         slide.start()
     }
 
+    // A screen that cannot be made is a fault in the program: shown by default.
+    LoggingCategory {
+        id: screensLog
+        name: "orvanta.navigation"
+        defaultLogLevel: LoggingCategory.Warning
+    }
+
     Connections {
         target: Navigator
         // Each stack carries out what concerns its own screens.
@@ -69,7 +76,7 @@ Item {
                 stack.settle()
             const component = Qt.createComponent(url)
             if (component.status !== Component.Ready) {
-                console.warn(component.errorString())
+                console.warn(screensLog, component.errorString())
                 return
             }
             const screen = component.createObject(stack, properties)

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace orvanta::app {
+namespace orvanta {
 
 namespace {
 
@@ -53,4 +53,4 @@ void StartGate::whenOpen(QObject *context, std::function<void()> work)
     gate().waiting.push_back({context, std::move(work)});
 }
 
-} // namespace orvanta::app
+} // namespace orvanta

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace orvanta::app {
+namespace orvanta {
 
 // Screens begin their work once start-up has shown the window: a program
 // that ends before that (no libmpv) has asked nothing of the catalogue. Open
@@ -18,4 +18,4 @@ public:
     static void whenOpen(QObject *context, std::function<void()> work);
 };
 
-} // namespace orvanta::app
+} // namespace orvanta

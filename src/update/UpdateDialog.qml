@@ -7,17 +7,12 @@ ModalDialog {
     id: dialog
     objectName: "updateDialog"
 
-    property alias version: updateState.version
-    property alias downloadUrl: updateState.downloadUrl
-    property alias description: updateState.description
-    readonly property alias updateState: updateState
+    // The offer, made by the version check with the dialog: a dialog
+    // without one fails to be made rather than showing empty.
+    required property UpdateDialogState updateState
 
     title: "发现新版本 V" + updateState.version
     onVisibleChanged: updateState.shown = visible
-
-    UpdateDialogState {
-        id: updateState
-    }
 
     // However long the description, the title and the buttons stay in the
     // window: it scrolls within half the window's height, by the wheel and

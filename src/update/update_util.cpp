@@ -3,6 +3,7 @@
 #include "catalogue/api.h"
 #include "core/console.h"
 #include "core/log.h"
+#include "navigation/navigator.h"
 #include "platform/platform.h"
 #include "widgets/messages.h"
 
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace orvanta {
@@ -96,23 +98,30 @@ QQuickItem *UpdateUtil::_showUpdateDialog(QQuickItem *context, const QString &ve
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine)
         throw std::runtime_error("the screen has no QML engine");
+    auto offer = std::make_unique<UpdateDialogState>();
+    offer->setVersion(version);
+    offer->setDownloadUrl(downloadUrl);
+    offer->setDescription(description);
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Orvanta/update/UpdateDialog.qml")));
-    QObject *made = component.create(engine->rootContext());
+    QObject *made = component.createWithInitialProperties(
+        {{QStringLiteral("updateState"), QVariant::fromValue(offer.get())}}, engine->rootContext());
     auto *dialog = qobject_cast<QQuickItem *>(made);
     if (!dialog) {
         delete made;
         throw std::runtime_error(component.errorString().trimmed().toStdString());
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    offer.release()->setParent(dialog);
     dialog->setParent(context);
     dialog->setParentItem(context);
-    dialog->setProperty("version", version);
-    dialog->setProperty("downloadUrl", downloadUrl);
-    dialog->setProperty("description", description);
-    // Nothing is remembered: the next check makes a new one.
-    connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
+    // Nothing is remembered: the next check makes a new one. The navigator
+    // hides a dialog when it closes.
+    connect(dialog, &QQuickItem::visibleChanged, dialog, [dialog] {
+        if (!dialog->isVisible())
+            dialog->deleteLater();
+    });
     log::note(log::update(), QStringLiteral("Update available: ") + version);
-    QMetaObject::invokeMethod(dialog, "open");
+    Navigator::instance()->openModal(dialog);
     return dialog;
 }
 

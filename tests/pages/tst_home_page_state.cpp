@@ -278,11 +278,11 @@ private slots:
     {
         serveCatalogue();
         auto state = makeState();
-        app::StartGate::close();
+        StartGate::close();
         state->componentComplete();
         QTest::qWait(200);
         const size_t before = server->requests().size();
-        app::StartGate::open();
+        StartGate::open();
         QCOMPARE(before, size_t(0));
         QTRY_VERIFY(!server->requests("config").empty() && !server->requests("list").empty());
         QTRY_VERIFY(!state->isLoading());

@@ -64,7 +64,7 @@ HomePageState::~HomePageState()
 
 void HomePageState::componentComplete()
 {
-    app::StartGate::whenOpen(this, [this] { initData(); });
+    StartGate::whenOpen(this, [this] { initData(); });
 }
 
 QString HomePageState::selectedTypeId() const

@@ -259,12 +259,20 @@ private slots:
     {
         serveCatalogue();
         auto state = makeState();
+        // The featured block is in place when the rows show under it, though
+        // the rows had come before this thread could take either.
+        bool featuredWithRows = false;
+        connect(state->homeRows(), &QAbstractItemModel::modelReset, this,
+                [&] { featuredWithRows = state->hasFeatured(); });
         QCoro::Task<> startUp = state->initDataTask();
         QElapsedTimer busy;
         busy.start();
         while (server->requests().size() < 8 && busy.elapsed() < 10000)
             QThread::msleep(5);
         QCOMPARE(server->requests().size(), size_t(8));
+        // Still busy while the feed's thread reads the last reply.
+        QThread::msleep(300);
+        QTRY_VERIFY(featuredWithRows);
         QTRY_COMPARE(state->homeRows()->headings(),
                      (QStringList{"正在热播", "最新电影", "最新连续剧", "最新综艺", "最新动漫"}));
         QTRY_COMPARE(state->isLoading(), false);

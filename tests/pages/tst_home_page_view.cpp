@@ -739,29 +739,40 @@ private slots:
         QVERIFY(drawn());
         state->activateMenuEntry(1);
         QVERIFY(drawn());
-        const QList<QQuickItem *> labels = itemsNamed(window->contentItem(), QStringLiteral("filterLabel_type"))
-                                           + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_year"))
-                                           + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_area"))
-                                           + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_order"));
-        QCOMPARE(labels.size(), 4);
-        int chips = 0;
-        for (QQuickItem *label : labels) {
-            const QString key = label->objectName().mid(int(qstrlen("filterLabel_")));
-            const QRectF labelPlace = FocusNavigator::sceneRect(label);
-            QList<QRectF> places;
-            for (TVFocusableState *chip : FocusNavigator::tiles(window->contentItem())) {
-                if (!chip->objectName().startsWith(QStringLiteral("filter_") + key + u'_'))
-                    continue;
-                const QRectF place = FocusNavigator::sceneRect(chip);
-                QVERIFY2(place.left() >= labelPlace.right() && wholeInWindow(chip), qPrintable(chip->objectName()));
-                for (const QRectF &other : std::as_const(places))
-                    QVERIFY2(!other.intersects(place), qPrintable(chip->objectName()));
-                places << place;
+        // What is wrong with the chips' places; empty when nothing is.
+        const auto misplaced = [this]() -> QString {
+            const QList<QQuickItem *> labels =
+                itemsNamed(window->contentItem(), QStringLiteral("filterLabel_type"))
+                + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_year"))
+                + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_area"))
+                + itemsNamed(window->contentItem(), QStringLiteral("filterLabel_order"));
+            if (labels.size() != 4)
+                return QStringLiteral("%1 filter labels").arg(labels.size());
+            int chips = 0;
+            for (QQuickItem *label : labels) {
+                const QString key = label->objectName().mid(int(qstrlen("filterLabel_")));
+                const QRectF labelPlace = FocusNavigator::sceneRect(label);
+                QList<QRectF> places;
+                for (TVFocusableState *chip : FocusNavigator::tiles(window->contentItem())) {
+                    if (!chip->objectName().startsWith(QStringLiteral("filter_") + key + u'_'))
+                        continue;
+                    const QRectF place = FocusNavigator::sceneRect(chip);
+                    if (place.left() < labelPlace.right() || !wholeInWindow(chip))
+                        return chip->objectName() + QStringLiteral(" covers its label or leaves the window");
+                    for (const QRectF &other : std::as_const(places))
+                        if (other.intersects(place))
+                            return chip->objectName() + QStringLiteral(" covers another chip");
+                    places << place;
+                }
+                if (places.isEmpty())
+                    return key + QStringLiteral(" has no chips");
+                chips += int(places.size());
             }
-            QVERIFY2(!places.isEmpty(), qPrintable(key));
-            chips += int(places.size());
-        }
-        QVERIFY(chips > 12);
+            return chips > 12 ? QString() : QStringLiteral("only %1 chips").arg(chips);
+        };
+        // The section may still be settling into its place after the frame:
+        // what counts is where the chips come to rest.
+        QTRY_COMPARE(misplaced(), QString());
     }
 
     // The plain wheel over a home row scrolls the page; sideways, with

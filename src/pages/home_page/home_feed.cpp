@@ -265,6 +265,11 @@ HomeFeedThread::load(LoadGuard::Ticket ticket, QList<json::object> menu, json::a
     co_return rows;
 }
 
+void HomeFeedThread::takeSentFeatured()
+{
+    QCoreApplication::sendPostedEvents(&m_here, QEvent::MetaCall);
+}
+
 HomeFeed::FeaturedSink HomeFeedThread::toHere(LoadGuard::Ticket ticket, HomeFeed::FeaturedSink featured)
 {
     // A call that arrives after this object has gone is dropped with it.

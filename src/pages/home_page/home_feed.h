@@ -94,6 +94,12 @@ public:
     using MenuFor = QList<json::object> (*)(const json::array &categories);
     StartUp startUp(LoadGuard::Ticket ticket, MenuFor menuFor, HomeFeed::FeaturedSink featured);
 
+    // Hands over at once the featured titles the feed has sent but this
+    // thread has not taken yet. Rows that had come by the time they were
+    // awaited arrive without an event, ahead of those picks; calling this
+    // first keeps the order they were sent in.
+    void takeSentFeatured();
+
 private:
     // featured, called back on the owner's thread.
     HomeFeed::FeaturedSink toHere(LoadGuard::Ticket ticket, HomeFeed::FeaturedSink featured);

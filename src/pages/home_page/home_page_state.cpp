@@ -382,6 +382,8 @@ QCoro::Task<> HomePageState::fetchContent(std::optional<QFuture<HomeFeedThread::
             }
             if (!ticket)
                 co_return;
+            // The block above the rows is never missing under them.
+            m_feed->takeSentFeatured();
             if (rows) {
                 m_homeRows.setRows(*rows);
                 // Benchmarks time the home section up to here.

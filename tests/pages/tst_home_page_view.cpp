@@ -757,8 +757,15 @@ private slots:
                     if (!chip->objectName().startsWith(QStringLiteral("filter_") + key + u'_'))
                         continue;
                     const QRectF place = FocusNavigator::sceneRect(chip);
-                    if (place.left() < labelPlace.right() || !wholeInWindow(chip))
-                        return chip->objectName() + QStringLiteral(" covers its label or leaves the window");
+                    const auto where = [](const QRectF &r) {
+                        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                    };
+                    if (place.left() < labelPlace.right())
+                        return chip->objectName() + QStringLiteral(" at ") + where(place)
+                               + QStringLiteral(" covers its label at ") + where(labelPlace);
+                    if (!wholeInWindow(chip))
+                        return chip->objectName() + QStringLiteral(" at ") + where(place)
+                               + QStringLiteral(" leaves the window");
                     for (const QRectF &other : std::as_const(places))
                         if (other.intersects(place))
                             return chip->objectName() + QStringLiteral(" covers another chip");

@@ -215,6 +215,15 @@ Item {
 
                 header: Column {
                     width: grid.width
+                    // The filter bar grows as its options come: a view at its
+                    // top would be left where it was, the filters cut off above
+                    // the window. One that was at the top stays there.
+                    property real seenHeight: 0
+                    onHeightChanged: {
+                        if (grid.contentY <= grid.originY + Math.max(0, height - seenHeight) + 1)
+                            Qt.callLater(grid.showTop)
+                        seenHeight = height
+                    }
                     Item { width: 1; height: Theme.u(40) }
                     FilterBar {
                         width: parent.width

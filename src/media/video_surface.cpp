@@ -46,7 +46,10 @@ void *glProcAddress(void *, const char *name)
 // mpv's update callback: a new frame, or the picture needs drawing again.
 void requestUpdate(void *link)
 {
-    static_cast<SurfaceLink *>(link)->post([](VideoSurface *item) { item->update(); });
+    static_cast<SurfaceLink *>(link)->post([](VideoSurface *item) {
+        item->update();
+        emit item->pictureComing();
+    });
 }
 
 } // namespace
@@ -182,6 +185,10 @@ VideoSurface::VideoSurface(QQuickItem *parent)
     : QQuickFramebufferObject(parent), m_link(std::make_shared<SurfaceLink>())
 {
     m_link->item = this;
+    // The texture is as large as the item, pixel for pixel: nearest sampling
+    // shows the same picture as linear at a fraction of a software
+    // renderer's cost, paid again on every frame of the window.
+    setSmooth(false);
     // An item made with a parent is in its window before our itemChange()
     // could hear of it.
     watchWindow(window());

@@ -35,6 +35,9 @@ public:
 
 signals:
     void engineChanged();
+    // mpv has a new picture: the window is about to draw a frame for it.
+    // Whatever else moves can move in that frame rather than in one of its own.
+    void pictureComing();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;

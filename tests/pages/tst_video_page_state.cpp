@@ -525,22 +525,29 @@ private slots:
         QCOMPARE(console.linesStartingWith(QStringLiteral("Fetch Announcement Error: ")).size(), error ? 1 : 0);
     }
 
-    void marqueeSteps()
+    // 50 units a second, in whole pixels, back to the start at the end.
+    void marqueeMovesWithTime()
     {
         MarqueeTextState marquee;
         marquee.setViewWidth(100);
         marquee.setContentWidth(90);
-        marquee.step();
+        marquee.advanceTo(1000);
         QCOMPARE(marquee.offset(), 0.0); // fits: no movement
-        marquee.setContentWidth(105);
-        marquee.step();
-        marquee.step();
-        QCOMPARE(marquee.offset(), 4.0);
-        marquee.step();
-        QCOMPARE(marquee.offset(), 0.0); // 6 reaches the end of 5: back to the start
-        marquee.setShown(false);
-        marquee.step();
-        QCOMPARE(marquee.offset(), 0.0);
+        marquee.setContentWidth(160);
+        QSignalSpy moved(&marquee, &MarqueeTextState::offsetChanged);
+        marquee.advanceTo(40);
+        QCOMPARE(marquee.offset(), 2.0);
+        marquee.advanceTo(50); // 2.5 units: not a whole pixel further
+        QCOMPARE(marquee.offset(), 2.0);
+        QCOMPARE(moved.count(), 1);
+        marquee.advanceTo(1300); // 65 units, past the end of 60
+        QCOMPARE(marquee.offset(), 5.0);
+        marquee.setPixelsPerUnit(1.5); // 2.5 units is 3.75 pixels: 3 of them
+        marquee.advanceTo(50);
+        QCOMPARE(marquee.offset(), 2.0);
+        marquee.setPixelsPerUnit(4);
+        marquee.advanceTo(50);
+        QCOMPARE(marquee.offset(), 2.5);
     }
 
     void marqueeStartsAfterItsDelayOnlyWhenShown()

@@ -7,13 +7,20 @@ Item {
     property string text
     clip: true
 
+    // The window is about to draw a frame anyway: the line moves in it.
+    function frameComing() {
+        scroller.frameComing()
+    }
+
     MarqueeTextState {
         id: scroller
         objectName: "marqueeState"
         // In units, so the line moves at the same pace at every window size.
         viewWidth: marquee.width / Theme.unit
         contentWidth: row.width / Theme.unit
+        pixelsPerUnit: Theme.unit * Screen.devicePixelRatio
         shown: marquee.visible
+        window: marquee.Window.window
     }
 
     Row {

@@ -81,6 +81,7 @@ Item {
         anchors.fill: parent
         visible: !area.player.isLoading && area.player.isDirectLink
         engine: area.engine
+        onPictureComing: marquee.frameComing()
     }
 
     // The pointer's own controls, as desktop players have them: over the
@@ -152,6 +153,7 @@ Item {
         color: Theme.black70
         visible: area.player.appNotice.length > 0
         MarqueeText {
+            id: marquee
             anchors.fill: parent
             text: area.player.appNotice
         }

@@ -56,6 +56,17 @@ Item {
             enteringItem.opacity = 0
             enteringItem.visible = true
         }
+        // A player cuts in and out at once, as players do: its first frames
+        // are its video's, not a slide's. The navigator hears of the end
+        // after its request, as it would of a slide's.
+        if ((enteringItem && enteringItem.cutsIn === true) || (leavingItem && leavingItem.cutsIn === true)) {
+            if (enteringItem) {
+                enteringItem.x = 0
+                enteringItem.opacity = 1
+            }
+            Qt.callLater(stack.settle)
+            return
+        }
         slide.start()
     }
 

@@ -76,11 +76,16 @@ protected:
     {
         watchSwaps(item->window());
         std::shared_ptr<MpvCore> core = static_cast<VideoSurface *>(item)->coreForRenderer();
-        if (core == m_core)
-            return;
-        freeContext();
-        m_core = std::move(core);
-        m_failed = false;
+        if (core != m_core) {
+            freeContext();
+            m_core = std::move(core);
+            m_failed = false;
+        }
+        // Made here rather than in render(): the UI thread, waiting for the
+        // load it holds back, hears of it as soon as the sync ends, instead
+        // of after this frame and whatever frame it is waiting to sync next.
+        if (m_core && !m_context && !m_failed)
+            createContext();
     }
 
     void render() override
@@ -133,6 +138,7 @@ private:
             return;
         }
         api.render_context_set_update_callback(m_context, &requestUpdate, m_link.get());
+        QQuickOpenGLUtils::resetOpenGLState();
         m_link->post([core](VideoSurface *item) { item->renderContextCreated(core, true, {}); });
     }
 

@@ -368,17 +368,19 @@ private slots:
         QFETCH(QStringList, labels);
         m_server.setReply("detail", FixtureServer::json(titleWithSources(from)));
         QVERIFY(openPlayer());
-        QStringList shownLabels;
-        for (int i = 0;; ++i) {
-            QQuickItem *chip = findItem(top(), QStringLiteral("sourceChip%1").arg(i));
-            if (!chip)
-                break;
-            QVERIFY(shown(chip));
-            const QStringList texts = test::visibleTexts(chip);
-            QCOMPARE(texts.size(), 1);
-            shownLabels << texts.first();
-        }
-        QCOMPARE(shownLabels, labels);
+        // The chips, one label each, as the list lays them out at its next polish.
+        const auto shownLabels = [this] {
+            QStringList shownLabels;
+            for (int i = 0;; ++i) {
+                QQuickItem *chip = findItem(top(), QStringLiteral("sourceChip%1").arg(i));
+                if (!chip)
+                    break;
+                const QStringList texts = test::visibleTexts(chip);
+                shownLabels << (shown(chip) && texts.size() == 1 ? texts.first() : QStringLiteral("?"));
+            }
+            return shownLabels;
+        };
+        QTRY_COMPARE(shownLabels(), labels);
         // Nothing is focused when the screen opens.
         QQuickItem *focused = m_window->activeFocusItem();
         QVERIFY(!focused || !focused->inherits("orvanta::TVFocusableState"));

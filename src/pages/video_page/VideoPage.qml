@@ -16,6 +16,8 @@ Rectangle {
     property alias player: playerState
     // The video alone fills the window; the side panel steps aside.
     property bool fullScreen: false
+    // Opens and closes without the screens' slide.
+    readonly property bool cutsIn: true
     property int windowedVisibility: Window.Windowed
 
     // The panel's tile that had the focus when full screen began.

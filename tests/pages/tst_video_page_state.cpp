@@ -1,5 +1,6 @@
 #include "catalogue/api.h"
 #include "catalogue/play_link.h"
+#include "catalogue/recent_detail.h"
 #include "pages/video_page/marquee_text_state.h"
 #include "pages/video_page/video_page_state.h"
 #include "platform/platform.h"
@@ -113,6 +114,7 @@ private slots:
 
     void cleanup()
     {
+        RecentDetail::forget();
         store::PreferencesStore::closeShared();
         media::setEngineFactory({});
     }
@@ -240,6 +242,23 @@ private slots:
 
         state.reset();
         QCOMPARE(m_wakeLog, QStringList({"awake", "sleep"}));
+    }
+
+    // The record the detail screen has just received opens the player
+    // without a round trip; another title's is no answer.
+    void recentDetailSavesTheRoundTrip()
+    {
+        m_server.setReply("detail", FixtureServer::json(detailReply(kBarLinkTitle)));
+        RecentDetail::remember(QStringLiteral("42"), json::parse(kTitle).as_object());
+        auto state = open(0, 1);
+        QTRY_VERIFY(m_engine && m_engine->calls().contains(QStringLiteral("open http://v.test/a/2.m3u8")));
+        QVERIFY(m_server.requests(QStringLiteral("detail")).empty());
+
+        RecentDetail::remember(QStringLiteral("7"), json::parse(kTitle).as_object());
+        state = open(0, 0);
+        QTRY_VERIFY(m_engine && !m_engine->calls().filter(QStringLiteral("open ")).isEmpty());
+        QCOMPARE(m_engine->calls().filter(QStringLiteral("open ")), QStringList{"open http://v.test/a/1.mp4?sig=a%7Cb%20c"});
+        QCOMPARE(m_server.requests(QStringLiteral("detail")).size(), size_t(1));
     }
 
     // A link whose query holds characters a URL may not carry plays, sent

@@ -4,6 +4,7 @@
 #include "catalogue/display_text.h"
 #include "catalogue/fields.h"
 #include "catalogue/picture_address.h"
+#include "catalogue/recent_detail.h"
 #include "core/console.h"
 #include "navigation/navigator.h"
 
@@ -156,8 +157,10 @@ QCoro::Task<> DetailPageState::fetchDetail()
     std::optional<QString> error;
     try {
         json::object record = co_await Api::getDetail(videoId);
-        if (!record.empty())
+        if (!record.empty()) {
+            RecentDetail::remember(videoId, record);
             detail = std::move(record);
+        }
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }

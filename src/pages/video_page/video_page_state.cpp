@@ -4,6 +4,7 @@
 #include "catalogue/display_text.h"
 #include "catalogue/fields.h"
 #include "catalogue/play_link.h"
+#include "catalogue/recent_detail.h"
 #include "catalogue/site_config.h"
 #include "core/console.h"
 #include "platform/platform.h"
@@ -12,6 +13,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QCoroTimer>
 
 #include <chrono>
 #include <cmath>
@@ -174,7 +176,15 @@ QCoro::Task<> VideoPageState::fetchDetail()
     setLoading(true);
     std::optional<Record> detail;
     try {
-        Record record = co_await Api::getDetail(m_videoId);
+        Record record;
+        if (std::optional<Record> recent = RecentDetail::find(m_videoId)) {
+            // The detail screen that opened this one has just received it.
+            // It still comes as a reply would: once the screen is built.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            record = std::move(*recent);
+        } else {
+            record = co_await Api::getDetail(m_videoId);
+        }
         if (!record.empty())
             detail = std::move(record);
     } catch (const std::exception &e) {

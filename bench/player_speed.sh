@@ -10,6 +10,10 @@
 #          sent by this script, by the wall clock (key_ms).
 #   CPU    the player plus its X server over SECONDS of playback.
 #   memory the player's peak resident size over those seconds.
+#   paused the program paused, its bar gone, the announcement scrolling:
+#          CPU of the program and its X server over SECONDS (as many runs as
+#          pairs; bench/player_idle.sh has the case without announcement).
+# Last, the four figures against their goals.
 # usage: bench/player_speed.sh [BUILD_DIR] [PAIRS] [SECONDS]
 set -euo pipefail
 build=${1:-build/dev}
@@ -40,8 +44,17 @@ run() { # side
     echo "$out" >>"$work/$1"
 }
 
+paused() {
+    local out
+    out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" idle "$program" "$catalogue" "$data" "$seconds" notice) || true
+    out=$(grep '^cpu=' <<<"$out") || { echo "paused: the run failed" >&2; return 1; }
+    printf '%-8s %s\n' paused "$out"
+    echo "$out" >>"$work/paused"
+}
+
 for pair in $(seq "$pairs"); do
     if ((pair % 2)); then run orvanta || true; run mpv || true; else run mpv || true; run orvanta || true; fi
+    paused || true
 done
 
 median() { # side key
@@ -61,7 +74,21 @@ for side in orvanta mpv; do
         "$(awk -v t="$(median $side xcpu)" -v h="$ticks" -v s="$seconds" 'BEGIN { printf "%.0f", 100 * t / h / s }')" \
         "$(($(median $side peak_kb) / 1024))" "$(($(median $side idle_kb) / 1024))"
 done
+paused_cpu=$(awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } print f["cpu"] + f["xcpu"] }' "$work/paused" |
+    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+printf '%-8s CPU %s%% of a core with its X server, %s frames a second\n' paused \
+    "$(awk -v t="$paused_cpu" -v h="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / h / s }')" \
+    "$(awk -v f="$(median paused frames)" -v s="$seconds" 'BEGIN { printf "%.1f", f / s }')"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
 echo "ratios Orvanta/mpv: start $(ratio "$(median orvanta load_ms)" "$(median mpv load_ms)")" \
     "(key $(ratio "$(median orvanta key_ms)" "$(median mpv key_ms)")), CPU $(ratio "$(total_cpu orvanta)" "$(total_cpu mpv)")," \
     "memory $(ratio "$(median orvanta peak_kb)" "$(median mpv peak_kb)")"
+goal() { # name figure limit unit
+    awk -v n="$1" -v f="$2" -v l="$3" -v u="$4" 'BEGIN { printf "%-7s %6.2f%s  goal <= %s%s  %s\n", n, f, u, l, u, (f <= l ? "met" : "missed") }'
+}
+echo
+echo "against the goals:"
+goal start "$(awk -v a="$(median orvanta load_ms)" -v b="$(median mpv load_ms)" 'BEGIN { print a / b }')" 1.0 x
+goal CPU "$(awk -v a="$(total_cpu orvanta)" -v b="$(total_cpu mpv)" 'BEGIN { print a / b }')" 1.1 x
+goal memory "$(awk -v a="$(median orvanta peak_kb)" -v b="$(median mpv peak_kb)" 'BEGIN { print a / b }')" 1.5 x
+goal paused "$(awk -v t="$paused_cpu" -v h="$ticks" -v s="$seconds" 'BEGIN { print 100 * t / h / s }')" 10 %

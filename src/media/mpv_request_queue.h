@@ -38,7 +38,11 @@ struct MpvRequest
 
 // The engine's requests, sent to mpv one at a time in call order: the next
 // goes when mpv has answered the last, so mpv sees them as they were made
-// and the UI thread never waits. A load waits while loads are held (a
+// and the UI thread never waits. Setting the headers and unpausing do not
+// wait for their answers: mpv carries out a client's requests in the order
+// they came, and waiting would cost the load behind them a turn of the UI
+// thread each, which is busy drawing the new screen then. Their answers are
+// still taken as they come. A load waits while loads are held (a
 // surface has no render context yet); a stop or a newer open queued behind
 // such a load drops it. It knows nothing of mpv itself: sending and acting
 // on answers are the engine's.
@@ -72,7 +76,7 @@ public:
     // Forgets everything; the completions still pending, to be resolved.
     std::vector<std::shared_ptr<Completion>> clear();
 
-    bool idle() const { return !m_inFlight && m_queue.empty(); }
+    bool idle() const { return !m_inFlight && m_queue.empty() && m_unanswered.empty(); }
     void setStopped(bool stopped) { m_stopped = stopped; }
 
 private:
@@ -81,6 +85,8 @@ private:
     LoadsHeld m_loadsHeld;
     std::deque<MpvRequest> m_queue;
     std::optional<MpvRequest> m_inFlight;
+    // Sent without waiting for their answers, oldest first.
+    std::deque<MpvRequest> m_unanswered;
     quint64 m_nextId = 0;
     bool m_stopped = false;
 };

@@ -56,16 +56,34 @@ private slots:
     void oneAtATimeInOrder()
     {
         Rig rig;
-        rig.queue.enqueue(MpvRequest::with(Kind::Headers));
+        rig.queue.enqueue(MpvRequest::with(Kind::Seek));
         rig.queue.enqueue(MpvRequest::with(Kind::Load));
-        QCOMPARE(rig.log, QStringList{"send headers"});
+        QCOMPARE(rig.log, QStringList{"send seek"});
         rig.queue.answered(rig.lastSent + 1, 0); // not the one in flight
-        QCOMPARE(rig.log, QStringList{"send headers"});
+        QCOMPARE(rig.log, QStringList{"send seek"});
         rig.queue.answered(rig.lastSent, 0);
-        QCOMPARE(rig.log, QStringList({"send headers", "done headers 0", "send load"}));
+        QCOMPARE(rig.log, QStringList({"send seek", "done seek 0", "send load"}));
         rig.queue.answered(rig.lastSent, -13);
         QCOMPARE(rig.log.last(), QStringLiteral("done load -13"));
         QVERIFY(rig.queue.idle());
+    }
+
+    // The headers and the unpause go without waiting for their answers, the
+    // load right behind them; each answer still finishes its own request.
+    void settersDoNotHoldTheLoad()
+    {
+        Rig rig;
+        const quint64 headers = rig.queue.enqueue(MpvRequest::with(Kind::Headers));
+        const quint64 unpause = rig.queue.enqueue(MpvRequest::with(Kind::Unpause));
+        const quint64 load = rig.queue.enqueue(MpvRequest::with(Kind::Load));
+        rig.queue.enqueue(MpvRequest::with(Kind::Seek));
+        QCOMPARE(rig.log, QStringList({"send headers", "send unpause", "send load"}));
+        rig.queue.answered(unpause, 0);
+        rig.queue.answered(headers, -4);
+        QCOMPARE(rig.log.mid(3), QStringList({"done unpause 0", "done headers -4"}));
+        QVERIFY(!rig.queue.idle());
+        rig.queue.answered(load, 0);
+        QCOMPARE(rig.log.mid(5), QStringList({"done load 0", "send seek"}));
     }
 
     // mpv refusing a request outright finishes it at once; the next goes.
@@ -108,13 +126,14 @@ private slots:
         Rig rig;
         auto first = std::make_shared<Completion>();
         auto second = std::make_shared<Completion>();
+        rig.queue.enqueue(MpvRequest::with(Kind::Seek));
         rig.queue.enqueue(MpvRequest::with(Kind::Headers, first, 1));
         rig.queue.enqueue(MpvRequest::with(Kind::Unpause, nullptr, 1));
         rig.queue.enqueue(MpvRequest::with(Kind::Load, first, 1));
         rig.queue.enqueue(MpvRequest::with(Kind::Stop, second));
         rig.queue.dropOpen(1);
         rig.queue.answered(rig.lastSent, 0);
-        QCOMPARE(rig.log, QStringList({"send headers", "done headers 0", "send stop"}));
+        QCOMPARE(rig.log, QStringList({"send seek", "done seek 0", "send stop"}));
         const auto pending = rig.queue.clear();
         QCOMPARE(pending.size(), size_t(1));
         QCOMPARE(pending.front(), second);

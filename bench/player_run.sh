@@ -17,6 +17,12 @@
 # scrolling (notice) or without one (plain):
 #   cpu, xcpu  clock ticks over SECONDS; frames  window frames drawn in them
 # BENCH_DEBUG=FILE keeps the console of the measured seconds (idle) in FILE.
+#   player_run.sh soak ORVANTA DEMO_CATALOGUE DATA_DIR MINUTES mp4|hls
+#   player_run.sh soak-mpv URL MINUTES
+# soak: one line a minute of playback from the first frame:
+#   minute rss_mb cpu_pct xcpu_pct position_s errors
+# position_s is the stored progress of the episode (Orvanta) or mpv's
+# time-pos; errors counts the error lines the player wrote in that minute.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/program/session.sh"
 source "$here/player_common.sh"
@@ -43,7 +49,85 @@ measure_playback() { # pid seconds
     echo "cpu=$(($(cpu_ticks "$pid") - c0)) xcpu=$(($(cpu_ticks "$x") - x0)) peak_kb=$(peak_kb "$pid")"
 }
 
+# Per cent of a core from a number of clock ticks over SECONDS.
+percent() { awk -v t="$1" -v h="$(getconf CLK_TCK)" -v s="$2" 'BEGIN { printf "%.1f", 100 * t / h / s }'; }
+
+soak_minutes() { # pid minutes position-command error-command
+    local pid=$1 minutes=$2 c0 x0 c1 x1 e0 e1 start
+    echo "minute rss_mb cpu_pct xcpu_pct position_s errors"
+    c0=$(cpu_ticks "$pid") x0=$(cpu_ticks "$x") e0=$($4)
+    start=$SECONDS
+    for minute in $(seq "$minutes"); do
+        local wait=$((start + 60 * minute - SECONDS))
+        ((wait > 0)) && sleep "$wait"
+        kill -0 "$pid" 2>/dev/null || fail "the player ended in minute $minute"
+        c1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$x") e1=$($4)
+        echo "$minute $(($(rss_kb "$pid") / 1024)) $(percent $((c1 - c0)) 60) $(percent $((x1 - x0)) 60)" \
+            "$($3) $((e1 - e0))"
+        c0=$c1 x0=$x1 e0=$e1
+    done
+}
+
 case $mode in
+soak)
+    program=$1 catalogue=$2 data=$3 minutes=$4 kind=$5
+    start_catalogue "$catalogue" "$data"
+    start_orvanta_stamped "$program"
+    if [[ $kind == hls ]]; then
+        dismiss_update_dialog
+        wait_for_request 'ac=videolist' '[?&]num=12(&| )' '[?&]t=4(&| )'
+        press Down Down Return
+        wait_for_request 'ac=videolist' '[?&]t=1(&| )' '[?&]pg=1(&| )'
+        press Right Down Return
+        wait_for_request 'ac=detail' '[?&]ids=[0-9]+(&| )'
+        sleep 1
+        # Play button, then the first episode of the first source (HLS).
+        press Right Right
+        sleep 1
+    else
+        walk_to_mp4_episode
+    fi
+    press Return
+    wait_for_console 'First video frame after '
+    url=$(sed -n 's/^[0-9.]* 检测到直链地址: //p' "$ORVANTA_OUT" | tail -n 1)
+    echo "# $url"
+    prefs=$SESSION_DIR/home/.local/share/Orvanta/Orvanta/preferences.json
+    stored_position() {
+        python3 - "$prefs" <<'PY' 2>/dev/null || echo 0
+import json, sys
+prefs = json.load(open(sys.argv[1], encoding="utf-8"))
+print(max((v for k, v in prefs.items() if k.startswith("orvanta.progress_") and isinstance(v, int)), default=0))
+PY
+    }
+    # The sound library's complaints about a machine without a sound card are not the player's.
+    error_lines() { grep -a -i 'error' "$ORVANTA_OUT" | grep -a -c -v 'ALSA lib' || true; }
+    soak_minutes "$ORVANTA_PID" "$minutes" stored_position error_lines
+    ;;
+soak-mpv)
+    url=$1 minutes=$2
+    : >"$ORVANTA_OUT"
+    mpv --no-config --force-window=yes --vo=gpu --gpu-sw --geometry=1080x720 \
+        --input-ipc-server="$SESSION_DIR/mpv.sock" --log-file="$SESSION_DIR/mpv.log" \
+        "$url" > >(stamp_lines >"$ORVANTA_OUT") 2>&1 &
+    ORVANTA_PID=$!
+    poll "mpv logged no first frame" grep -qs 'first video frame after restart shown' "$SESSION_DIR/mpv.log"
+    echo "# $url"
+    time_pos() {
+        python3 - "$SESSION_DIR/mpv.sock" <<'PY' 2>/dev/null || echo 0
+import json, socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[1])
+s.sendall(b'{"command":["get_property","time-pos"]}\n')
+for line in s.makefile():
+    reply = json.loads(line)
+    if "error" in reply:
+        print(int(reply.get("data") or 0))
+        break
+PY
+    }
+    error_lines() { grep -a -c '\]\[e\]' "$SESSION_DIR/mpv.log" || true; }
+    soak_minutes "$ORVANTA_PID" "$minutes" time_pos error_lines
+    ;;
 orvanta)
     program=$1 catalogue=$2 data=$3 seconds=$4
     start_catalogue "$catalogue" "$data"
@@ -77,7 +161,7 @@ mpv)
     line=$(grep -a -m1 'first video frame after restart shown' "$ORVANTA_OUT")
     # mpv's own log times the command and the frame in seconds since its start.
     log_time() { grep -a -m1 "$1" "$SESSION_DIR/mpv.log" | sed 's/^\[ *\([0-9.]*\)\].*/\1/'; }
-    poll "mpv logged no first frame" grep -q 'first video frame after restart shown' "$SESSION_DIR/mpv.log"
+    poll "mpv logged no first frame" grep -qs 'first video frame after restart shown' "$SESSION_DIR/mpv.log"
     load=$(awk -v a="$(log_time 'Run command: loadfile')" -v b="$(log_time 'first video frame after restart shown')" \
         'BEGIN { printf "%d", (b - a) * 1000 }')
     figures=$(measure_playback "$ORVANTA_PID" "$seconds")

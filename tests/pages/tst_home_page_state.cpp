@@ -602,6 +602,9 @@ private slots:
         QCOMPARE(state->hasPreviousPage(), true);
         state->chooseFilter("year", "2023"); // any filter returns to page 1
         QCOMPARE(state->page(), 1);
+        // Not left in flight: a request still waiting when the program ends
+        // keeps its coroutines, which the leak check reports.
+        QTRY_COMPARE(state->isLoading(), false);
     }
 
     void emptyCategoriesFailStartup_data()

@@ -53,12 +53,13 @@ ms_between() {
 }
 
 # Like start_orvanta, but each console line carries its arrival time.
+# BENCH_CACHE: a cache folder kept between runs instead of a fresh one.
 start_orvanta_stamped() {
     local binary=$1
     mkdir -p "$SESSION_DIR/home"
     : >"$ORVANTA_OUT"
     HOME=$SESSION_DIR/home XDG_CONFIG_HOME=$SESSION_DIR/home/.config XDG_DATA_HOME=$SESSION_DIR/home/.local/share \
-        XDG_CACHE_HOME=$SESSION_DIR/home/.cache ORVANTA_API_BASE=$DEMO_BASE \
+        XDG_CACHE_HOME=${BENCH_CACHE:-$SESSION_DIR/home/.cache} ORVANTA_API_BASE=$DEMO_BASE \
         "$binary" > >(stamp_lines >"$ORVANTA_OUT") 2>&1 &
     ORVANTA_PID=$!
 }

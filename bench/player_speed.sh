@@ -13,6 +13,9 @@
 #   paused the program paused, its bar gone, the announcement scrolling:
 #          CPU of the program and its X server over SECONDS (as many runs as
 #          pairs; bench/player_idle.sh has the case without announcement).
+# Both sides keep their caches between runs, as on a second start: mpv its
+# user's (Mesa's shader cache), the program one under BUILD_DIR/bench-cache
+# (Mesa's and Qt's shader caches, and its own).
 # Last, the four figures against their goals.
 # usage: bench/player_speed.sh [BUILD_DIR] [PAIRS] [SECONDS]
 set -euo pipefail
@@ -25,6 +28,8 @@ catalogue=$build/tools/demo_catalogue/demo_catalogue
 data=$build/bench-data
 "$here/player_media.sh" "$catalogue" "$build"
 
+export BENCH_CACHE=$(cd "$build" && pwd)/bench-cache
+mkdir -p "$BENCH_CACHE"
 work=$(mktemp -d)
 "$catalogue" --port 0 --data "$data" >"$work/catalogue.out" 2>&1 &
 server=$!

@@ -39,7 +39,7 @@ public:
     static constexpr int kStartDelayMs = 500;
     static constexpr qreal kUnitsPerSecond = 50.0;
     // How often the line moves when it is all the window draws.
-    static constexpr int kIdleStepMs = 125;
+    static constexpr int kIdleStepMs = 150;
 
     explicit MarqueeTextState(QObject *parent = nullptr);
 

@@ -9,8 +9,11 @@ Image {
     // while the layout settles.
     property url address
     readonly property bool sized: width > 0 && height > 0
+    // The item whose showing counts: the picture itself, or what draws it.
+    property Item shownBy: image
+    readonly property bool released: Pictures.releaseHidden && !shownBy.visible
 
-    source: sized ? address : ""
+    source: sized && !released ? address : ""
     fillMode: Image.PreserveAspectCrop
     asynchronous: true
     cache: true

@@ -40,6 +40,7 @@ Item {
         id: image
         anchors.fill: parent
         visible: false
+        shownBy: poster
     }
     RoundedTexture {
         objectName: "posterPicture"

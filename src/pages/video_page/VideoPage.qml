@@ -86,7 +86,12 @@ Rectangle {
         page.setFullScreen(false)
         playerState.dispose()
     }
-    Component.onDestruction: playerState.dispose()
+    // The screens under the player hold no pictures while it is open.
+    Component.onCompleted: Pictures.releaseHidden = true
+    Component.onDestruction: {
+        Pictures.releaseHidden = false
+        playerState.dispose()
+    }
 
     VideoSidePanel {
         id: sidePanel

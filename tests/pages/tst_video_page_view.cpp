@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -404,8 +405,10 @@ private slots:
         QGuiApplication::sendEvent(m_window, &wheel);
         QTRY_VERIFY(at() > start);
 
+        // The list makes its chips at its next layout.
+        QTRY_VERIFY(findItem(top(), QStringLiteral("sourceChip7")) && findItem(top(), QStringLiteral("sourceChip0")));
         QQuickItem *last = findItem(top(), QStringLiteral("sourceChip7"));
-        QVERIFY(last && FocusNavigator::instance()->focusTile(findItem(top(), QStringLiteral("sourceChip0")), false));
+        QVERIFY(FocusNavigator::instance()->focusTile(findItem(top(), QStringLiteral("sourceChip0")), false));
         for (int i = 0; i < 7; ++i) {
             QVERIFY(test::pressAndWait(m_window, Qt::Key_Right));
             // Clear of the fade at the right edge while there is more.
@@ -416,6 +419,41 @@ private slots:
         }
         QCOMPARE(m_window->activeFocusItem(), last);
         QTRY_VERIFY(!on->isVisible());
+    }
+
+    // Pictures under the player let go of their image while it is open and
+    // ask for it again when it closes; the player's own do not.
+    void coveredPicturesAreReleased()
+    {
+        QQmlComponent component(m_qml.get());
+        component.setData("import QtQuick\nimport Orvanta\nItem { width: 100; height: 100\n"
+                          "CoverImage { objectName: \"under\"; anchors.fill: parent; address: \"http://127.0.0.1:9/p.jpg\" }\n"
+                          "Poster { objectName: \"underPoster\"; y: 100; width: 100; height: 100; source: \"http://127.0.0.1:9/q.jpg\" } }",
+                          QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        auto *pictures = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(pictures, qPrintable(component.errorString()));
+        pictures->setParentItem(top()); // the browse screen, soon covered
+        QQuickItem *under = findItem(pictures, QStringLiteral("under"));
+        QQuickItem *poster = findItem(pictures, QStringLiteral("underPoster"));
+        QVERIFY(under && poster);
+        const auto sourceOf = [](QQuickItem *item) { return item->property("source").toUrl().toString(); };
+        const auto posterSource = [&] {
+            for (QQuickItem *child : poster->childItems())
+                if (child->property("address").isValid())
+                    return sourceOf(child);
+            return QStringLiteral("none");
+        };
+        QCOMPARE(sourceOf(under), QStringLiteral("http://127.0.0.1:9/p.jpg"));
+        QCOMPARE(posterSource(), QStringLiteral("http://127.0.0.1:9/q.jpg"));
+
+        QVERIFY(openPlayer());
+        QTRY_COMPARE(sourceOf(under), QString());
+        QCOMPARE(posterSource(), QString());
+        Navigator::instance()->back();
+        QTRY_VERIFY(settled());
+        QTRY_COMPARE(sourceOf(under), QStringLiteral("http://127.0.0.1:9/p.jpg"));
+        QCOMPARE(posterSource(), QStringLiteral("http://127.0.0.1:9/q.jpg"));
     }
 
     // The mouse's back button leaves the player from over the picture too:

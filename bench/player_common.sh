@@ -64,9 +64,8 @@ start_orvanta_stamped() {
     ORVANTA_PID=$!
 }
 
-# From the browse screen to the first episode tile of a title's second
-# source (MP4 in the demo catalogue), focused but not yet pressed.
-walk_to_mp4_episode() {
+# From the browse screen to the details of the first title of 电影.
+walk_to_detail() {
     dismiss_update_dialog
     wait_for_request 'ac=videolist' '[?&]num=12(&| )' '[?&]t=4(&| )'
     press Down Down Return
@@ -74,6 +73,12 @@ walk_to_mp4_episode() {
     press Right Down Return
     wait_for_request 'ac=detail' '[?&]ids=[0-9]+(&| )'
     sleep 1
+}
+
+# On to the first episode tile of that title's second source (MP4 in the
+# demo catalogue), focused but not yet pressed.
+walk_to_mp4_episode() {
+    walk_to_detail
     # Play button, first episode, up to the sources, the second, its first episode.
     press Right Right Up Right Return Down
     sleep 1

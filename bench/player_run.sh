@@ -74,13 +74,7 @@ soak)
     start_catalogue "$catalogue" "$data"
     start_orvanta_stamped "$program"
     if [[ $kind == hls ]]; then
-        dismiss_update_dialog
-        wait_for_request 'ac=videolist' '[?&]num=12(&| )' '[?&]t=4(&| )'
-        press Down Down Return
-        wait_for_request 'ac=videolist' '[?&]t=1(&| )' '[?&]pg=1(&| )'
-        press Right Down Return
-        wait_for_request 'ac=detail' '[?&]ids=[0-9]+(&| )'
-        sleep 1
+        walk_to_detail
         # Play button, then the first episode of the first source (HLS).
         press Right Right
         sleep 1

@@ -95,6 +95,8 @@ private slots:
     void titlesThatPlay();
     void addressedEpisodesPointAtTheServer();
     void generationIsDeterministic();
+    void featuredTitleIsTheSameEveryDay_data();
+    void featuredTitleIsTheSameEveryDay();
 };
 
 void TestDemoCatalogue::envelope_data()
@@ -389,6 +391,33 @@ void TestDemoCatalogue::generationIsDeterministic()
     QCOMPARE(again.titles.size(), catalogue().titles.size());
     for (std::size_t i = 0; i < again.titles.size(); ++i)
         QCOMPARE(json::serialize(again.titles[i].record), json::serialize(catalogue().titles[i].record));
+}
+
+// The checks that drive the program open the featured block's title and
+// expect title 2, on whatever day they run.
+void TestDemoCatalogue::featuredTitleIsTheSameEveryDay_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::newRow("new year's day") << 2027 << 1 << 1;
+    QTest::newRow("early january") << 2027 << 1 << 3;
+    QTest::newRow("midsummer") << 2026 << 6 << 21;
+    QTest::newRow("mid december") << 2026 << 12 << 18;
+    QTest::newRow("new year's eve") << 2026 << 12 << 31;
+    QTest::newRow("a leap day") << 2028 << 2 << 29;
+}
+
+void TestDemoCatalogue::featuredTitleIsTheSameEveryDay()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    const demo::Catalogue dated = demo::generate(kBase, demo::Date{year, month, day});
+    const std::string body = demo::reply(dated, params("ac=videolist&level=9&num=1&pagesize=1"));
+    const json::object reply = json::parse(body).as_object();
+    QCOMPARE(records(reply).size(), std::size_t(1));
+    QCOMPARE(number(*records(reply).front(), "vod_id"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDemoCatalogue)

@@ -306,6 +306,14 @@ unsigned roleOf(int id)
     return found == roles.end() ? Plain : found->second;
 }
 
+// Newest first.
+int featuredRank(int id)
+{
+    static const std::vector<int> order{2, 1, 141, 142, 231, 271};
+    const auto found = std::find(order.begin(), order.end(), id);
+    return int(found - order.begin());
+}
+
 struct Episode
 {
     std::string label;
@@ -352,6 +360,11 @@ public:
         const int seconds = rng.between(0, 86399);
         t.updated =
             std::min(daysFromCivil(updateYear, unsigned(month), unsigned(day)), today_ - 1) * 86400 + seconds;
+        // The featured titles were all updated yesterday, a minute apart in
+        // a fixed order: the newest of them is the featured block's, and it
+        // is the same title on every day of the year (title 2).
+        if (role & Featured)
+            t.updated = (today_ - 1) * 86400 + 86399 - 60 * featuredRank(id);
         const std::string updatedText = dateTime(t.updated);
 
         const std::vector<Episode> episodes = makeEpisodes(rng, section.kind, role);

@@ -2,7 +2,7 @@
 
 #include "core/load_guard.h"
 #include "store/persisted_keys.h"
-#include "widgets/list_model_base.h"
+#include "widgets/history_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -10,30 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace orvanta {
-
-// The history cards, in stored order, with their texts ready to show.
-class HistoryListModel : public ListModelBase
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the history screen")
-
-public:
-    enum Role { VodIdRole = Qt::UserRole + 1, NameRole, PicRole, EpisodeNameRole, TimeTextRole, ProgressRole };
-
-    using ListModelBase::ListModelBase;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setEntries(QList<store::WatchEntry> entries);
-    const QList<store::WatchEntry> &entries() const { return m_entries; }
-
-private:
-    QList<store::WatchEntry> m_entries;
-    // Resolved once per entry, as the browse cards do.
-    QStringList m_pictures;
-};
 
 // The watch-history screen: reads the stored history when created and again
 // whenever a detail screen it opened closes, and clears it on request.
@@ -64,10 +40,8 @@ public:
     Q_INVOKABLE void clear();
     Q_INVOKABLE bool openRecord(int row);
 
-    // "M-D HH:MM" in local time.
-    static QString formatTime(qint64 msSinceEpoch);
-    // The bar's fill: the watched fraction held between 0 and 1.
-    static double progressOf(const store::WatchEntry &entry);
+    static QString formatTime(qint64 msSinceEpoch) { return HistoryListModel::formatTime(msSinceEpoch); }
+    static double progressOf(const store::WatchEntry &entry) { return HistoryListModel::progressOf(entry); }
 
     void classBegin() override {}
     void componentComplete() override;

@@ -106,6 +106,10 @@ Item {
                         browse: area.browse
                         windowHeight: area.height
                     }
+                    ContinueRow {
+                        width: parent.width
+                        browse: area.browse
+                    }
                     Repeater {
                         model: area.browse.selectedIndex === 0 ? area.browse.homeRows : null
                         delegate: Column {
@@ -289,7 +293,7 @@ Item {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: Theme.u(20)
-                visible: area.browse.showCornerSpinner
+                visible: area.browse.showCornerSpinner || area.browse.resuming
             }
         }
     }

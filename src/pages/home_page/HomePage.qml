@@ -16,6 +16,10 @@ Rectangle {
         onStartupFinished: UpdateUtil.checkUpdate(page)
     }
 
+    // Back from a player, the history or the details: what was watched
+    // there comes to the front of 继续观看.
+    ScreenEvents.onReturnedTo: homeState.refreshContinueWatching()
+
     // The error screen stands in for content that may have held the focus
     // (a card, a page button): the retry takes it then, so the keys still
     // lead somewhere. Focus in the sidebar, or in a dialog, stays. A hidden

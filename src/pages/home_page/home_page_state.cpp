@@ -5,15 +5,18 @@
 #include "catalogue/fields.h"
 #include "catalogue/picture_address.h"
 #include "catalogue/records.h"
+#include "catalogue/recent_detail.h"
 #include "catalogue/site_config.h"
 #include "core/console.h"
 #include "core/log.h"
 #include "core/start_gate.h"
 #include "navigation/navigator.h"
 #include "pages/home_page/home_feed.h"
+#include "store/persisted_keys.h"
 
 #include <QCoroFuture>
 #include <QDate>
+#include <QPointer>
 
 #include <cmath>
 #include <exception>
@@ -64,7 +67,10 @@ HomePageState::~HomePageState()
 
 void HomePageState::componentComplete()
 {
-    StartGate::whenOpen(this, [this] { initData(); });
+    StartGate::whenOpen(this, [this] {
+        initData();
+        loadContinueWatching();
+    });
 }
 
 QString HomePageState::selectedTypeId() const
@@ -405,6 +411,69 @@ QCoro::Task<> HomePageState::fetchContent(std::optional<QFuture<HomeFeedThread::
     m_contentRunning = false;
     setStatus(false, m_hasError);
     updateView();
+}
+
+QCoro::Task<> HomePageState::loadContinueWatching()
+{
+    const LoadGuard::Ticket ticket = m_continueLoads.begin();
+    QPointer<HomePageState> self(this);
+    // An unreadable history reports itself and gives no records: no row.
+    QList<store::WatchEntry> entries = co_await store::loadWatchHistory();
+    if (!self || !ticket)
+        co_return;
+    if (entries.size() > kContinueWatchingCards)
+        entries.resize(kContinueWatchingCards);
+    emit continueWatchingAboutToRefresh();
+    m_continueWatching.updateEntries(std::move(entries));
+    emit continueWatchingRefreshed();
+}
+
+void HomePageState::setResuming(bool resuming)
+{
+    if (resuming == m_resuming)
+        return;
+    m_resuming = resuming;
+    emit resumingChanged();
+}
+
+QCoro::Task<> HomePageState::resumeWatchingTask(int row)
+{
+    const QList<store::WatchEntry> &entries = m_continueWatching.entries();
+    if (row < 0 || row >= entries.size() || entries[row].videoId.isEmpty())
+        co_return;
+    const store::WatchEntry entry = entries[row];
+    const LoadGuard::Ticket ticket = m_resumes.begin();
+    QPointer<HomePageState> self(this);
+    setResuming(true);
+    Record record;
+    try {
+        record = co_await Api::getDetail(entry.videoId);
+    } catch (const std::exception &e) {
+        if (self && ticket)
+            console::line(QStringLiteral("Fetch Detail Error: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self || !ticket)
+        co_return;
+    setResuming(false);
+    // Another screen opened meanwhile: the card's answer comes too late.
+    Navigator *navigator = Navigator::instance();
+    if (navigator->depth() > 1)
+        co_return;
+    bool playable = false;
+    if (!record.empty()) {
+        const QList<PackedSource> sources = parsePackedSources(record);
+        playable = entry.sourceIndex >= 0 && entry.sourceIndex < sources.size() && entry.episodeIndex >= 0 &&
+                   entry.episodeIndex < parseEpisodes(sources[entry.sourceIndex].urls).size();
+    }
+    if (!playable) {
+        // Gone from the catalogue, or the reply did not come: the details
+        // say which, and offer what is there now.
+        navigator->openDetail(entry.videoId);
+        co_return;
+    }
+    // The player asks for the same title at once.
+    RecentDetail::remember(entry.videoId, record);
+    navigator->openPlayer(entry.videoId, entry.sourceIndex, entry.episodeIndex);
 }
 
 void HomePageState::retry()

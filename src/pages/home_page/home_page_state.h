@@ -6,6 +6,7 @@
 #include "pages/home_page/category_pager.h"
 #include "pages/home_page/filter_options.h"
 #include "pages/home_page/home_feed.h"
+#include "widgets/history_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -38,6 +39,10 @@ class HomePageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(VideoListModel *videos READ videos CONSTANT)
     Q_PROPERTY(HomeRowsModel *homeRows READ homeRows CONSTANT)
     Q_PROPERTY(FilterRowsModel *filterRows READ filterRows CONSTANT)
+    // The newest titles of the watch history, for the row 继续观看.
+    Q_PROPERTY(HistoryListModel *continueWatching READ continueWatching CONSTANT)
+    // A card of that row is finding out where to resume.
+    Q_PROPERTY(bool resuming READ resuming NOTIFY resumingChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedTypeId READ selectedTypeId NOTIFY selectionChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
@@ -75,6 +80,8 @@ public:
     VideoListModel *videos() { return &m_videos; }
     HomeRowsModel *homeRows() { return &m_homeRows; }
     FilterRowsModel *filterRows() { return &m_filterRows; }
+    HistoryListModel *continueWatching() { return &m_continueWatching; }
+    bool resuming() const { return m_resuming; }
     int selectedIndex() const { return m_selectedIndex; }
     QString selectedTypeId() const;
     bool isLoading() const { return m_isLoading; }
@@ -119,6 +126,17 @@ public:
     // early: the home feed the start-up began, for the home section.
     QCoro::Task<> fetchContent(std::optional<QFuture<HomeFeedThread::Rows>> early = std::nullopt);
 
+    // The row 继续观看 reads the watch history again: at start and whenever
+    // the browse screen is on top again.
+    static constexpr int kContinueWatchingCards = 12;
+    Q_INVOKABLE void refreshContinueWatching() { loadContinueWatching(); }
+    QCoro::Task<> loadContinueWatching();
+    // A card of that row: the player at the record's source and episode
+    // once the title is fetched and still has them, else the title's
+    // details. A newer activation makes an older one's reply go unused.
+    Q_INVOKABLE void resumeWatching(int row) { resumeWatchingTask(row); }
+    QCoro::Task<> resumeWatchingTask(int row);
+
     // The category grid: columns = width / 240 rounded up, at least one.
     static int columnsFor(qreal gridWidth);
     static qreal tileWidthFor(qreal gridWidth);
@@ -141,6 +159,11 @@ signals:
     void pageTurned();
     // The start-up finished with content; the update check may run now.
     void startupFinished();
+    void resumingChanged();
+    // The row 继续观看 is about to show the watch history read again, and
+    // has shown it: a focused card's title may have moved.
+    void continueWatchingAboutToRefresh();
+    void continueWatchingRefreshed();
 
 private:
     QCoro::Task<> loadConfig(LoadGuard::Ticket ticket, QFuture<json::object> reply);
@@ -162,6 +185,11 @@ private:
     VideoListModel m_videos;
     HomeRowsModel m_homeRows;
     FilterRowsModel m_filterRows;
+    HistoryListModel m_continueWatching;
+    LoadGuard m_continueLoads;
+    LoadGuard m_resumes;
+    bool m_resuming = false;
+    void setResuming(bool resuming);
 
     int m_selectedIndex = 0;
     json::array m_allCategories;

@@ -6,10 +6,11 @@ export QT_LOGGING_RULES=${QT_LOGGING_RULES:-orvanta.*.info=true}
 
 # Draws the demo content if needed and starts the demo catalogue in the
 # background; sets DEMO_BASE to its address. $1 build folder, $2 scratch folder.
+# DEMO_DELAY_MS holds every reply back that long (a round trip).
 start_demo_catalogue() {
     local demo=$1/tools/demo_catalogue/demo_catalogue
     tools/demo_catalogue/generate.sh "$demo" demo-data >/dev/null
-    "$demo" --port 0 --data demo-data >"$2/server.out" 2>&1 &
+    "$demo" --port 0 --data demo-data ${DEMO_DELAY_MS:+--delay-ms "$DEMO_DELAY_MS"} >"$2/server.out" 2>&1 &
     for _ in $(seq 100); do grep -q listening "$2/server.out" && break; sleep 0.1; done
     DEMO_BASE=$(sed -n '1s/^Demo catalogue listening on //p' "$2/server.out")
 }

@@ -94,6 +94,8 @@ for i in $(seq "$runs"); do
     bare=$(yardstick)
     loaded=$(with_libmpv)
     dlopened=$(dlopen_first)
+    # Every run is a first start: no home section kept from the run before.
+    rm -f "$work/home/.cache/Orvanta/Orvanta/home.json"
     ours=$(HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
         XDG_CACHE_HOME=$work/home/.cache run_once "First frame after" "$program")
     echo "run $i: bare window ${bare% *} ms (CPU ${bare#* } ms), with libmpv ${loaded% *} ms" \

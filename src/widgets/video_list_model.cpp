@@ -97,4 +97,13 @@ void VideoListModel::setVideos(json::array videos)
     }
 }
 
+int VideoListModel::indexOf(const QString &vodId) const
+{
+    for (size_t i = 0; i < m_videos.size(); ++i) {
+        if (m_videos[i].is_object() && videoIdOf(m_videos[i].get_object()) == vodId)
+            return int(i);
+    }
+    return -1;
+}
+
 } // namespace orvanta

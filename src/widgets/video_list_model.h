@@ -34,6 +34,8 @@ public:
     void setVideos(json::array videos);
     void clear() { setVideos({}); }
     const json::array &videos() const { return m_videos; }
+    // The card of the title with that "vod_id" as text; -1 when there is none.
+    Q_INVOKABLE int indexOf(const QString &vodId) const;
 
 private:
     json::array m_videos;

@@ -11,6 +11,13 @@ Item {
     required property HomePageState browse
 
     readonly property int view: browse.view
+    // Set once the window has drawn its first frame.
+    property bool firstFrameShown: false
+    Connections {
+        target: area.Window.window
+        enabled: !area.firstFrameShown
+        function onFrameSwapped() { area.firstFrameShown = true }
+    }
 
     // The featured block, the rows, the grid and the page buttons; the
     // filter bar inside it is a region of its own.
@@ -28,6 +35,14 @@ Item {
     }
 
     readonly property Item retryButton: errorView.item ? errorView.item.retryButton : null
+    // The notice's retry tile holds the focus (it is going as the notice does).
+    function noticeHasFocus() {
+        for (let item = area.Window.activeFocusItem; item; item = item.parent) {
+            if (item.objectName === "connectionNotice")
+                return true
+        }
+        return false
+    }
 
     LazyView {
         id: errorView
@@ -117,6 +132,19 @@ Item {
                             required property string heading
                             required property VideoListModel videos
                             width: content.width
+                            // A row makes its cards once it comes near the
+                            // view (within a row's height), and keeps them:
+                            // the rows far below cost the frame that brings
+                            // the rows nothing, and the row under the
+                            // focused one is always there for Down. The
+                            // window's first frame, which may bring the rows
+                            // kept from the last run, makes only what it shows.
+                            readonly property real reach: area.firstFrameShown ? Theme.u(300) : 0
+                            readonly property bool nearView: y < scroller.contentY + scroller.height + reach &&
+                                                             y + height > scroller.contentY - reach
+                            property bool built: false
+                            onNearViewChanged: if (nearView) built = true
+                            Component.onCompleted: if (nearView) built = true
 
                             Text {
                                 x: Theme.u(30)
@@ -141,12 +169,12 @@ Item {
                                     orientation: ListView.Horizontal
                                     keyNavigationEnabled: false
                                     clip: false
-                                    cacheBuffer: Theme.u(900)
+                                    cacheBuffer: area.firstFrameShown ? Theme.u(900) : 0
                                     boundsBehavior: Flickable.StopAtBounds
                                     leftMargin: Theme.u(30)
                                     rightMargin: Theme.u(30)
                                     spacing: Theme.u(20)
-                                    model: homeRow.videos
+                                    model: homeRow.built ? homeRow.videos : null
                                     // A row at its start stays there when a new
                                     // window size changes its margin.
                                     property real marginBefore: 0
@@ -288,12 +316,56 @@ Item {
                 cycleMs: 2400
                 visible: area.browse.showSectionLoader
             }
+            // The last run's content on screen and the catalogue out of
+            // reach: a slim bar over the top of the content, where the
+            // featured block and the filters leave room.
+            Rectangle {
+                id: notice
+                objectName: "connectionNotice"
+                visible: area.browse.connectionTrouble
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: Theme.u(52)
+                color: Theme.black80
+                Row {
+                    x: Theme.u(30)
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Theme.u(12)
+                    MaterialIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "cloudOff"
+                        size: Theme.u(24)
+                        color: Theme.amber
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "网络连接困难"
+                        color: Theme.white
+                        font.pixelSize: Theme.text(16)
+                    }
+                    Item { width: Theme.u(8); height: 1 }
+                    TVButton {
+                        objectName: "noticeRetry"
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: Theme.primary
+                        icon: "refresh"
+                        text: "立即重试"
+                        textSize: Theme.text(14)
+                        paddingH: Theme.u(18)
+                        paddingV: Theme.u(6)
+                        onActivate: area.browse.initData()
+                    }
+                }
+            }
             RingSpinner {
                 objectName: "cornerSpinner"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: Theme.u(20)
-                visible: area.browse.showCornerSpinner || area.browse.resuming
+                // Not in the first frame, which the rows kept from the last
+                // run may fill: its ring's first load costs more than they.
+                visible: (area.browse.showCornerSpinner || area.browse.resuming) && area.firstFrameShown
             }
         }
     }

@@ -61,6 +61,15 @@ Rectangle {
         }
     }
 
+    // Gives the focus to the entry at index, shown in full.
+    function focusEntry(index) {
+        entries.positionViewAtIndex(index, ListView.Contain)
+        entries.forceLayout()
+        const entry = entries.itemAtIndex(index)
+        if (entry)
+            FocusNavigator.focusTile(entry.tileItem, false)
+    }
+
     // Gives the focus to the entry of the section shown.
     function focusSelected() {
         const entry = entries.itemAtIndex(sidebar.browse.selectedIndex)

@@ -5,6 +5,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace orvanta {
 
 int MenuModel::rowCount(const QModelIndex &parent) const
@@ -92,6 +94,28 @@ void MenuModel::setItems(QList<json::object> items)
     reset([&] { m_items = std::move(items); });
 }
 
+void MenuModel::updateItems(QList<json::object> items)
+{
+    const bool same = std::equal(items.begin(), items.end(), m_items.begin(), m_items.end(),
+                                 [](const json::object &a, const json::object &b) { return a == b; });
+    if (!same)
+        setItems(std::move(items));
+}
+
+QString MenuModel::typeIdAt(int index) const
+{
+    return index >= 0 && index < m_items.size() ? textOf(m_items[index], fields::typeId) : QString();
+}
+
+int MenuModel::indexOfType(const QString &typeId) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (textOf(m_items[i], fields::typeId) == typeId)
+            return int(i);
+    }
+    return -1;
+}
+
 int HomeRowsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -129,6 +153,24 @@ void HomeRowsModel::setRows(const QList<Row> &rows)
             m_headings.append(row.heading);
         }
     });
+}
+
+void HomeRowsModel::updateRows(const QList<Row> &rows)
+{
+    if (m_headings.size() != rows.size()) {
+        setRows(rows);
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].heading != m_headings[i]) {
+            setRows(rows);
+            return;
+        }
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (m_rows[i]->videos() != rows[i].videos)
+            m_rows[i]->setVideos(rows[i].videos);
+    }
 }
 
 QStringList HomeRowsModel::headings() const

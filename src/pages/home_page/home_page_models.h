@@ -27,7 +27,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setItems(QList<json::object> items);
+    // The same entries leave the model, and the sidebar's tiles, untouched.
+    void updateItems(QList<json::object> items);
     const QList<json::object> &items() const { return m_items; }
+    // The entry standing for that "type_id"; -1 when there is none.
+    Q_INVOKABLE int indexOfType(const QString &typeId) const;
+    Q_INVOKABLE QString typeIdAt(int index) const;
 
     // "首页" alone: the menu until the categories are in.
     static QList<json::object> homeOnly();
@@ -58,6 +63,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setRows(const QList<Row> &rows);
+    // Rows under the same headings keep their models, each changing only
+    // the cards whose titles changed, so the views are not made again.
+    void updateRows(const QList<Row> &rows);
     QStringList headings() const;
 
 private:

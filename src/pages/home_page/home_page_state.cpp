@@ -16,6 +16,7 @@
 
 #include <QCoroFuture>
 #include <QDate>
+#include <QDateTime>
 #include <QPointer>
 
 #include <cmath>
@@ -67,6 +68,7 @@ HomePageState::~HomePageState()
 
 void HomePageState::componentComplete()
 {
+    showSnapshot();
     StartGate::whenOpen(this, [this] {
         initData();
         loadContinueWatching();
@@ -188,9 +190,10 @@ void HomePageState::rebuildFilterRows()
 void HomePageState::updateView()
 {
     View view = LayeredView;
+    const bool trouble = m_snapshot && (m_hasError || m_contentFailed);
     if (selectedTypeId() == QLatin1String("-1"))
         view = AboutView;
-    else if (m_hasError || m_contentFailed)
+    else if ((m_hasError || m_contentFailed) && !trouble)
         view = ErrorView;
     else if (m_isLoading && m_homeRows.count() == 0 && m_videos.count() == 0 && m_selectedIndex == 0)
         view = ConnectingView;
@@ -198,9 +201,10 @@ void HomePageState::updateView()
     const bool cornerSpinner = m_isLoading && (m_videos.count() > 0 || m_homeRows.count() > 0);
     const bool emptyGrid = view == LayeredView && m_selectedIndex != 0 && !m_isLoading && m_videos.count() == 0;
     if (view == m_view && sectionLoader == m_showSectionLoader && cornerSpinner == m_showCornerSpinner &&
-        emptyGrid == m_emptyGrid)
+        emptyGrid == m_emptyGrid && trouble == m_connectionTrouble)
         return;
     m_view = view;
+    m_connectionTrouble = trouble;
     m_showSectionLoader = sectionLoader;
     m_showCornerSpinner = cornerSpinner;
     m_emptyGrid = emptyGrid;
@@ -216,14 +220,20 @@ QCoro::Task<> HomePageState::initDataTask()
     m_contentFailed = false;
     m_timeoutTimer.stop();
     setStatus(true, false);
-    // The menu is only "首页" until the categories are back: the selection
-    // returns there, with a fresh home section behind the connecting view.
-    m_videos.clear();
-    m_homeRows.setRows({});
-    setSelectedIndex(0);
-    setMenu(MenuModel::homeOnly());
-    changePager([](CategoryPager &pager) { pager.toFirstPage(); });
-    changeFilters([](FilterSelection &filters) { filters.resetForNewSection(); });
+    m_heldMenu.reset();
+    m_heldFeatured.reset();
+    // The last run's content stays on screen, menu and selection with it,
+    // until the fresh one replaces it.
+    if (!m_snapshot) {
+        // The menu is only "首页" until the categories are back: the selection
+        // returns there, with a fresh home section behind the connecting view.
+        m_videos.clear();
+        m_homeRows.setRows({});
+        setSelectedIndex(0);
+        setMenu(MenuModel::homeOnly());
+        changePager([](CategoryPager &pager) { pager.toFirstPage(); });
+        changeFilters([](FilterSelection &filters) { filters.resetForNewSection(); });
+    }
     m_timeoutTimer.start(startupTimeoutMs());
     console::line(QStringLiteral("Home Page: Initializing data..."));
 
@@ -241,12 +251,21 @@ QCoro::Task<> HomePageState::initDataTask()
     }
     if (!ticket)
         co_return;
-    if (m_menu.count() < 2) {
+    const qsizetype entries = m_snapshot ? (m_heldMenu ? m_heldMenu->size() : 0) : m_menu.count();
+    if (entries < 2) {
         failStartup(QStringLiteral("API Data Empty"));
         co_return;
     }
     m_timeoutTimer.stop();
     setStatus(m_isLoading, false);
+    // A section chosen from the last run's menu meanwhile: the fresh menu
+    // comes now, and the fresh home section when it is chosen again.
+    if (m_snapshot && m_selectedIndex != 0) {
+        emit contentAboutToRefresh();
+        replaceMenu(std::move(*m_heldMenu));
+        dropSnapshot();
+        emit contentRefreshed();
+    }
     QCoro::Task<> content = m_selectedIndex == 0 ? fetchContent(startUp.rows) : fetchContent();
     co_await content;
     if (!ticket)
@@ -270,9 +289,15 @@ void HomePageState::failStartup(const QString &error)
 QCoro::Task<> HomePageState::loadConfig(LoadGuard::Ticket ticket, QFuture<json::object> reply)
 {
     json::object body = co_await reply;
-    const SiteConfig config = SiteConfig::fromReply(std::move(body));
     if (!ticket)
         co_return;
+    m_configReply = body;
+    applyConfig(std::move(body));
+}
+
+void HomePageState::applyConfig(json::object reply)
+{
+    const SiteConfig config = SiteConfig::fromReply(std::move(reply));
     std::optional<QStringList> areas;
     if (config.data() == SiteConfig::Data::NotObject) {
         console::line(QStringLiteral("Load Config Error: \"data\" is not an object"));
@@ -297,12 +322,86 @@ QCoro::Task<> HomePageState::loadCategories(LoadGuard::Ticket ticket, QFuture<js
     if (!ticket || categories.empty())
         co_return;
     m_allCategories = std::move(categories);
-    setMenu(MenuModel::entriesFor(m_allCategories));
+    if (m_snapshot)
+        m_heldMenu = MenuModel::entriesFor(m_allCategories);
+    else
+        setMenu(MenuModel::entriesFor(m_allCategories));
+}
+
+void HomePageState::replaceMenu(QList<json::object> items)
+{
+    const QString selected = selectedTypeId();
+    int index = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (textOf(items[i], fields::typeId) == selected) {
+            index = int(i);
+            break;
+        }
+    }
+    m_menu.updateItems(std::move(items));
+    m_selectedIndex = -1;
+    setSelectedIndex(index);
+}
+
+void HomePageState::dropSnapshot()
+{
+    m_snapshot.reset();
+    m_heldMenu.reset();
+    m_heldFeatured.reset();
+    updateView();
+}
+
+bool HomePageState::showSnapshot()
+{
+    const QString path = HomeSnapshot::filePath();
+    if (path.isEmpty())
+        return false;
+    std::optional<HomeSnapshot> snapshot =
+        HomeSnapshot::read(path, Api::baseAddress(), QDateTime::currentMSecsSinceEpoch());
+    if (!snapshot)
+        return false;
+    QList<json::object> menu = MenuModel::entriesFor(snapshot->categories);
+    if (menu.size() < 2 || snapshot->rows.isEmpty()) {
+        console::line(QStringLiteral("Home Cache Ignored: it holds no sections"));
+        return false;
+    }
+    applyConfig(snapshot->config);
+    m_configReply = snapshot->config;
+    m_allCategories = snapshot->categories;
+    setMenu(std::move(menu));
+    if (snapshot->featured)
+        setFeatured(*snapshot->featured);
+    m_homeRows.setRows(snapshot->rows);
+    log::note(log::browse(), QStringLiteral("Home Page: %1 rows shown from the last run").arg(snapshot->rows.size()));
+    m_snapshot = std::move(snapshot);
+    updateView();
+    return true;
+}
+
+void HomePageState::saveSnapshot(const QList<HomeFeed::Row> &rows)
+{
+    const QString path = HomeSnapshot::filePath();
+    if (path.isEmpty() || m_hasError || m_menu.count() < 2 || rows.isEmpty())
+        return;
+    HomeSnapshot snapshot;
+    snapshot.apiBase = Api::baseAddress();
+    snapshot.savedAtMs = QDateTime::currentMSecsSinceEpoch();
+    snapshot.config = m_configReply;
+    snapshot.categories = m_allCategories;
+    snapshot.featured = m_featured;
+    snapshot.rows = rows;
+    snapshot.saveInBackground(path);
 }
 
 HomeFeed::FeaturedSink HomePageState::homeFeatured()
 {
     return [this](const json::object &title, HomeFeed::Pick pick) {
+        // Held with the rows while the last run's content is shown.
+        if (m_snapshot) {
+            if (pick == HomeFeed::Pick::Featured || !m_heldFeatured)
+                m_heldFeatured = title;
+            return;
+        }
         if (pick == HomeFeed::Pick::Featured || !m_featured)
             setFeatured(title);
     };
@@ -331,7 +430,14 @@ QCoro::Task<> HomePageState::fetchContent(std::optional<QFuture<HomeFeedThread::
     // A later page keeps the current titles on screen while it loads.
     if (m_pager.page() == 1) {
         m_videos.clear();
-        m_homeRows.setRows({});
+        // The last run's home section stays (or comes back) until the fresh
+        // one is in: never an empty home while it is all there is.
+        if (m_snapshot && m_selectedIndex == 0) {
+            if (m_homeRows.count() == 0)
+                m_homeRows.setRows(m_snapshot->rows);
+        } else {
+            m_homeRows.setRows({});
+        }
     }
 
     try {
@@ -390,8 +496,21 @@ QCoro::Task<> HomePageState::fetchContent(std::optional<QFuture<HomeFeedThread::
                 co_return;
             // The block above the rows is never missing under them.
             m_feed->takeSentFeatured();
-            if (rows) {
+            if (rows && m_snapshot) {
+                // All of the fresh start-up at once, in place of the last run's.
+                emit contentAboutToRefresh();
+                if (m_heldMenu)
+                    replaceMenu(std::move(*m_heldMenu));
+                if (m_heldFeatured)
+                    setFeatured(*m_heldFeatured);
+                m_homeRows.updateRows(*rows);
+                dropSnapshot();
+                emit contentRefreshed();
+                saveSnapshot(*rows);
+                log::note(log::browse(), QStringLiteral("Home Page: %1 rows shown").arg(rows->size()));
+            } else if (rows) {
                 m_homeRows.setRows(*rows);
+                saveSnapshot(*rows);
                 // Benchmarks time the home section up to here.
                 log::note(log::browse(), QStringLiteral("Home Page: %1 rows shown").arg(rows->size()));
             }

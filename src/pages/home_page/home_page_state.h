@@ -6,6 +6,7 @@
 #include "pages/home_page/category_pager.h"
 #include "pages/home_page/filter_options.h"
 #include "pages/home_page/home_feed.h"
+#include "pages/home_page/home_snapshot.h"
 #include "widgets/history_list_model.h"
 
 #include <QCoroTask>
@@ -62,6 +63,9 @@ class HomePageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
     Q_PROPERTY(bool showSectionLoader READ showSectionLoader NOTIFY viewChanged)
     Q_PROPERTY(bool showCornerSpinner READ showCornerSpinner NOTIFY viewChanged)
+    // The content shown is the last run's and the catalogue could not be
+    // reached: a slim notice with a retry stands in for the error screen.
+    Q_PROPERTY(bool connectionTrouble READ connectionTrouble NOTIFY viewChanged)
     // Words for a category grid that has finished loading with no titles,
     // whatever the reason; empty otherwise.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewChanged)
@@ -103,6 +107,16 @@ public:
     bool showSectionLoader() const { return m_showSectionLoader; }
     bool showCornerSpinner() const { return m_showCornerSpinner; }
     QString emptyText() const { return m_emptyGrid ? QStringLiteral("暂无内容") : QString(); }
+    bool connectionTrouble() const { return m_connectionTrouble; }
+
+    // Shows the home section the last complete load kept (HomeSnapshot), in
+    // place of the connecting view; false when there is none to show. The
+    // start-up then runs as usual: the cached content stays until the fresh
+    // one has all come back and replaces it in place (contentAboutToRefresh,
+    // contentRefreshed), and a start-up that fails keeps it with the notice.
+    // QML calls it before the first frame; an object made in C++ shows
+    // nothing until called.
+    bool showSnapshot();
 
     // The start-up sequence; also the retry of the error screen. Only the
     // newest start-up changes the state.
@@ -160,6 +174,10 @@ signals:
     // The start-up finished with content; the update check may run now.
     void startupFinished();
     void resumingChanged();
+    // The last run's content is about to give way to the fresh one, and has:
+    // a focused tile may have to find its title or entry again.
+    void contentAboutToRefresh();
+    void contentRefreshed();
     // The row 继续观看 is about to show the watch history read again, and
     // has shown it: a focused card's title may have moved.
     void continueWatchingAboutToRefresh();
@@ -167,6 +185,11 @@ signals:
 
 private:
     QCoro::Task<> loadConfig(LoadGuard::Ticket ticket, QFuture<json::object> reply);
+    void applyConfig(json::object reply);
+    // The menu from fresh categories, keeping the selection on the same entry.
+    void replaceMenu(QList<json::object> items);
+    void dropSnapshot();
+    void saveSnapshot(const QList<HomeFeed::Row> &rows);
     QCoro::Task<> loadCategories(LoadGuard::Ticket ticket, QFuture<json::array> reply);
     // Sets the featured title from the home feed.
     HomeFeed::FeaturedSink homeFeatured();
@@ -226,6 +249,16 @@ private:
     // A category whose own id brought no titles on page 1 shows the union
     // of its sub-categories until the next page 1.
     std::shared_ptr<CategoryUnion> m_union;
+
+    // The last run's home section, while it is on screen and no start-up
+    // has come through since; what the start-up brings meanwhile is held
+    // back, to replace it all at once.
+    std::optional<HomeSnapshot> m_snapshot;
+    std::optional<QList<json::object>> m_heldMenu;
+    std::optional<json::object> m_heldFeatured;
+    bool m_connectionTrouble = false;
+    // The newest configuration reply, kept for the next snapshot.
+    json::object m_configReply;
 
     // Where the home section's requests run, made on its first load.
     std::unique_ptr<HomeFeedThread> m_feed;

@@ -255,6 +255,18 @@ private slots:
         QCOMPARE(state->menu()->count(), 8);
         QTest::qWait(100);
         QCOMPARE(readFile(path()), before);
+        if (failure == "unreachable") {
+            // A category has nothing kept: its failure shows the error
+            // screen; back on 首页 the kept rows are there again at once.
+            runTask(state->activateMenuEntryTask(1));
+            QCOMPARE(state->view(), HomePageState::ErrorView);
+            QCOMPARE(state->connectionTrouble(), false);
+            state->activateMenuEntry(0);
+            QCOMPARE(state->homeRows()->count(), 5);
+            QTRY_VERIFY(!state->isLoading());
+            QCOMPARE(state->view(), HomePageState::LayeredView);
+            QCOMPARE(state->connectionTrouble(), true);
+        }
 
         if (!server) {
             server = std::make_unique<FixtureServer>();

@@ -190,7 +190,9 @@ void HomePageState::rebuildFilterRows()
 void HomePageState::updateView()
 {
     View view = LayeredView;
-    const bool trouble = m_snapshot && (m_hasError || m_contentFailed);
+    // Only the home section has the last run's content to stand in; a
+    // category that cannot be loaded shows the error screen as always.
+    const bool trouble = m_snapshot && (m_hasError || m_contentFailed) && m_selectedIndex == 0;
     if (selectedTypeId() == QLatin1String("-1"))
         view = AboutView;
     else if ((m_hasError || m_contentFailed) && !trouble)

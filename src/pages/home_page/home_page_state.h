@@ -63,8 +63,8 @@ class HomePageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
     Q_PROPERTY(bool showSectionLoader READ showSectionLoader NOTIFY viewChanged)
     Q_PROPERTY(bool showCornerSpinner READ showCornerSpinner NOTIFY viewChanged)
-    // The content shown is the last run's and the catalogue could not be
-    // reached: a slim notice with a retry stands in for the error screen.
+    // The home section shown is the last run's and the catalogue could not
+    // be reached: a slim notice with a retry stands in for the error screen.
     Q_PROPERTY(bool connectionTrouble READ connectionTrouble NOTIFY viewChanged)
     // Words for a category grid that has finished loading with no titles,
     // whatever the reason; empty otherwise.

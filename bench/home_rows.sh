@@ -45,6 +45,8 @@ for rtt in "${rtts[@]}"; do
     : >"$work/starts.txt"
     for i in $(seq "$runs"); do
         out=$work/run.out
+        # Each run loads the home section from the catalogue: none kept.
+        rm -f "$work/home/.cache/Orvanta/Orvanta/home.json"
         (
             printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
             HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
@@ -52,7 +54,7 @@ for rtt in "${rtts[@]}"; do
         ) | stamp >"$out" &
         pipeline=$!
         for _ in $(seq 400); do
-            grep -q 'rows shown' "$out" && break
+            grep -q 'rows shown$' "$out" && break
             sleep 0.05
         done
         stop "$(awk '$2 == "start" {print $4; exit}' "$out")"

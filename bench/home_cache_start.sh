@@ -6,7 +6,11 @@
 # demo catalogue with every reply held back DEMO_DELAY_MS (300 ms unless
 # set). A start with the cache must show the kept rows in its first frame:
 # its "rows shown from the last run" note comes before "First frame after".
-# Prints both medians and the ratio, run by run, against its goal.
+# Prints both medians and the ratio, run by run, against its goal. Beside
+# them, Qt's own qml runtime shows bench/bare_window.qml and
+# bench/bare_home.qml, the same window with what that first frame shows
+# drawn by plain items: their ratio is what the content itself costs the
+# toolkit and the software renderer, the floor under the program's.
 # usage: bench/home_cache_start.sh [build-dir] [runs-per-side]
 set -euo pipefail
 build=${1:-build/dev}
@@ -44,6 +48,26 @@ run_once() {
         END { if (!done) print "NA no" }' "$out"
 }
 
+qml=${QML_RUNTIME:-/usr/lib/qt6/bin/qml}
+# One run of the qml runtime on $1: prints the milliseconds to its first frame.
+run_bare() {
+    local out=$work/bare.out
+    : >"$out"
+    (
+        printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
+        exec "$qml" "$1" 2>&1
+    ) | stamp >"$out" &
+    local pipeline=$!
+    for _ in $(seq 400); do
+        grep -q "First frame" "$out" && break
+        sleep 0.05
+    done
+    stop "$(awk '$2 == "start" {print $4; exit}' "$out")"
+    wait "$pipeline" 2>/dev/null || true
+    awk '$2 == "start" { start = $3 } /First frame/ && !done { printf "%.0f\n", ($1 - start) * 1000; done = 1 }
+         END { if (!done) print "NA" }' "$out"
+}
+
 # The kept home: one full start that has shown its rows and written them.
 kept=$work/kept
 mkdir -p "$kept"
@@ -68,6 +92,9 @@ cp -a "$work/kept.orig" "$work/fresh"
 rm "$work/fresh/.cache/Orvanta/Orvanta/home.json"
 run_once "$work/fresh" >/dev/null
 run_once "$kept" >/dev/null
+run_bare bench/bare_window.qml >/dev/null
+run_bare bench/bare_home.qml >/dev/null
+: >"$work/bare.txt"
 for i in $(seq "$runs"); do
     rm -rf "$work/fresh" "$kept"
     cp -a "$work/kept.orig" "$kept"
@@ -78,6 +105,10 @@ for i in $(seq "$runs"); do
     echo "run $i: without the kept home ${fresh% *} ms, with it ${cached% *} ms (rows in the first frame: ${cached#* })"
     echo "$fresh" >>"$work/fresh.txt"
     echo "$cached" >>"$work/cached.txt"
+    bare=$(run_bare bench/bare_window.qml)
+    content=$(run_bare bench/bare_home.qml)
+    echo "       bare window ${bare} ms, the same with the home's content ${content} ms"
+    echo "$content $bare" >>"$work/bare.txt"
 done
 if grep -q ' no$' "$work/cached.txt"; then
     echo "a start with the kept home drew its first frame without the rows" >&2
@@ -87,4 +118,6 @@ fresh=$(grep -v NA "$work/fresh.txt" | cut -d' ' -f1 | median)
 cached=$(grep -v NA "$work/cached.txt" | cut -d' ' -f1 | median)
 ratio=$(paste -d' ' "$work/cached.txt" "$work/fresh.txt" | awk '$1 != "NA" && $3 != "NA" { print $1 / $3 }' | median)
 echo "median first frame: without the kept home ${fresh} ms, with it ${cached} ms (round trip ${DEMO_DELAY_MS} ms)"
+floor=$(awk '$1 != "NA" && $2 != "NA" { print $1 / $2 }' "$work/bare.txt" | median)
+printf 'bare window with the content against the bare window (median of %s runs): %.2f\n' "$runs" "$floor"
 printf 'first frame with the kept home against one without (median of %s runs): %.2f (goal <= 1.10)\n' "$runs" "$ratio"

@@ -7,7 +7,7 @@
 # 5 %, CPU stayed flat, the progress moved every minute and no error came.
 # The tables go to BUILD_DIR/soak-KIND-orvanta.txt and -mpv.txt, and a plot
 # of both to BUILD_DIR/soak-KIND.svg. Not part of the tests: an hour a side.
-# usage: bench/player_soak.sh [BUILD_DIR] [MINUTES] [mp4|hls]
+# usage: [SOAK_PARALLEL=1] bench/player_soak.sh [BUILD_DIR] [MINUTES] [mp4|hls]
 set -euo pipefail
 build=${1:-build/dev}
 minutes=${2:-60}
@@ -27,11 +27,26 @@ base=$(sed -n '1s/^Demo catalogue listening on //p' "$work/catalogue.out")
 if [[ $kind == hls ]]; then url=$base/media/hls/long/index.m3u8; else url=$base/media/long.mp4; fi
 
 out_orvanta=$build/soak-$kind-orvanta.txt out_mpv=$build/soak-$kind-mpv.txt
-echo "Orvanta, $minutes minutes of $kind:"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" soak "$program" "$catalogue" "$data" "$minutes" "$kind" |
-    tee "$out_orvanta"
-echo "mpv, $minutes minutes of $kind:"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" soak-mpv "$url" "$minutes" | tee "$out_mpv"
+side_orvanta() {
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" soak "$program" "$catalogue" "$data" "$minutes" "$kind"
+}
+side_mpv() { xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" soak-mpv "$url" "$minutes"; }
+if [[ ${SOAK_PARALLEL:-0} == 1 ]]; then
+    # Both sides at once, each on its own X server: half the wall time, for a
+    # machine with cores to spare (each side takes about one).
+    echo "Orvanta and mpv side by side, $minutes minutes of $kind"
+    side_orvanta >"$out_orvanta" &
+    first=$!
+    sleep 3 # xvfb-run -a picks its display by a race
+    side_mpv >"$out_mpv"
+    wait $first
+    echo "Orvanta:"; cat "$out_orvanta"; echo "mpv:"; cat "$out_mpv"
+else
+    echo "Orvanta, $minutes minutes of $kind:"
+    side_orvanta | tee "$out_orvanta"
+    echo "mpv, $minutes minutes of $kind:"
+    side_mpv | tee "$out_mpv"
+fi
 
 verdict() { # table side
     awk -v side="$2" -v total="$minutes" '

@@ -7,6 +7,8 @@
 #include "core/start_gate.h"
 #include "platform/libmpv_loader.h"
 #include "platform/platform.h"
+#include "catalogue/api.h"
+#include "store/persisted_keys.h"
 #include "store/preferences_store.h"
 
 #include "qml_imports.h"
@@ -94,6 +96,20 @@ platform::Registration preferencesStoreRegistration()
 
 namespace {
 
+// The user's catalogue address, known before the browse screen reads its
+// kept home or asks for anything.
+void useStoredApiBase()
+{
+    const std::optional<QString> stored =
+        store::PreferencesFile::peekText(store::PreferencesStore::folder(), store::apiBaseKey());
+    if (!stored || stored->isEmpty())
+        return;
+    if (const std::optional<QString> base = Api::normaliseBaseAddress(*stored))
+        Api::setStoredBaseAddress(*base);
+    else
+        console::line(QStringLiteral("Stored catalogue address ignored: ") + *stored);
+}
+
 // The QML files loaded by address on first use, and the player's pointer
 // strip with Qt Quick Controls, compiled in the background a moment after
 // the window shows, so that the first focus glow, spinner or player does not
@@ -138,6 +154,7 @@ int run(int &argc, char **argv)
     // 1. Platform facilities, each on its own guard.
     platform::registerAll(platform::defaultRegistrations({preferencesStoreRegistration()}));
     platform::services().systemUi = platform::makeSystemUi();
+    useStoredApiBase();
 
     // The toolkit and every plug-in the QML imports come first: the system
     // loader takes one library at a time, and once libmpv's hundred

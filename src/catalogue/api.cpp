@@ -33,6 +33,14 @@ QString &overrideBase()
     return base;
 }
 
+QString &storedBase()
+{
+    static QString base;
+    return base;
+}
+
+constexpr auto kEndpointPath = "/api.php/provide/vod";
+
 int &connectTimeout()
 {
     static int ms = 10000;
@@ -72,17 +80,55 @@ void put(Query &query, const QString &key, const QString &value)
 
 } // namespace
 
-QString Api::baseAddress()
+Api::BaseOrigin Api::baseOrigin()
 {
     if (!overrideBase().isEmpty())
+        return BaseOrigin::Test;
+    if (!qEnvironmentVariable("ORVANTA_API_BASE").trimmed().isEmpty())
+        return BaseOrigin::Environment;
+    return storedBase().isEmpty() ? BaseOrigin::BuiltIn : BaseOrigin::Stored;
+}
+
+QString Api::baseAddress()
+{
+    switch (baseOrigin()) {
+    case BaseOrigin::Test:
         return overrideBase();
-    const QString fromEnv = qEnvironmentVariable("ORVANTA_API_BASE").trimmed();
-    return fromEnv.isEmpty() ? QStringLiteral(ORVANTA_DEFAULT_API_BASE) : fromEnv;
+    case BaseOrigin::Environment:
+        return qEnvironmentVariable("ORVANTA_API_BASE").trimmed();
+    case BaseOrigin::Stored:
+        return storedBase();
+    case BaseOrigin::BuiltIn:
+        break;
+    }
+    return QStringLiteral(ORVANTA_DEFAULT_API_BASE);
 }
 
 void Api::setBaseAddress(const QString &base)
 {
     overrideBase() = base;
+}
+
+void Api::setStoredBaseAddress(const QString &base)
+{
+    storedBase() = base;
+}
+
+std::optional<QString> Api::normaliseBaseAddress(const QString &text)
+{
+    QString base = text.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (base.endsWith(QLatin1String(kEndpointPath), Qt::CaseInsensitive))
+        base.chop(int(qstrlen(kEndpointPath)));
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl url(base, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
+        return std::nullopt;
+    return base;
 }
 
 void Api::setConnectTimeoutMs(int ms)
@@ -113,10 +159,14 @@ qint64 Api::replyLimitBytes()
 
 QUrl Api::endpoint()
 {
-    QString base = baseAddress();
+    return endpointFor(baseAddress());
+}
+
+QUrl Api::endpointFor(QString base)
+{
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return QUrl(base + QStringLiteral("/api.php/provide/vod"));
+    return QUrl(base + QLatin1String(kEndpointPath));
 }
 
 Query Api::composeQuery(const QString &action, const Query &params)
@@ -232,10 +282,14 @@ QCoro::Task<ApiReply> Api::requestVideoList(VideoListQuery query)
 
 QCoro::Task<ApiReply> Api::request(QString action, Query params, std::optional<size_t> listLimit)
 {
+    co_return co_await requestAt(endpoint(), std::move(action), std::move(params), listLimit);
+}
+
+QCoro::Task<ApiReply> Api::requestAt(QUrl url, QString action, Query params, std::optional<size_t> listLimit)
+{
     const Query query = composeQuery(action, params);
     console::line(QStringLiteral("Requesting API: ") + action);
 
-    QUrl url = endpoint();
     url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -305,10 +359,10 @@ QCoro::Task<ApiReply> Api::request(QString action, Query params, std::optional<s
     for (QTimer *t : {connectTimer, stallTimer, totalTimer})
         t->stop();
 
-    const auto failed = [] { return ApiReply{{}, true, 0}; };
+    const auto failed = [](const QString &why) { return ApiReply{{}, true, 0, why}; };
     const auto networkError = [&action, &failed](const QString &text) {
         console::line(QStringLiteral("Network Error (") + action + QStringLiteral("): ") + text);
-        return failed();
+        return failed(text);
     };
     if (!timedOut.isEmpty())
         co_return networkError(timedOut);
@@ -347,9 +401,9 @@ QCoro::Task<ApiReply> Api::request(QString action, Query params, std::optional<s
         co_return networkError(decoded.error);
     if (!decoded.error.isEmpty()) {
         console::line(QStringLiteral("JSON Decode Error: ") + decoded.error);
-        co_return failed();
+        co_return failed(QStringLiteral("JSON Decode Error: ") + decoded.error);
     }
-    co_return ApiReply{std::move(decoded.body), false, decoded.listReceived};
+    co_return ApiReply{std::move(decoded.body), false, decoded.listReceived, {}};
 }
 
 Api::Decoded Api::decode(std::string_view body, std::optional<size_t> listLimit)

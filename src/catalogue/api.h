@@ -57,6 +57,8 @@ struct ApiReply
     bool failed = false;
     // How many entries "list" held before it was cut to what was asked for.
     size_t listReceived = 0;
+    // Why it failed, as its console line says.
+    QString error;
 };
 
 // The catalogue client. The plain calls turn failures into empty results
@@ -72,6 +74,9 @@ public:
 
     // listLimit: a "list" array in the reply keeps at most this many entries.
     static QCoro::Task<ApiReply> request(QString action, Query params = {}, std::optional<size_t> listLimit = {});
+    // The same to another catalogue's endpoint (a connection test).
+    static QCoro::Task<ApiReply> requestAt(QUrl endpoint, QString action, Query params = {},
+                                           std::optional<size_t> listLimit = {});
     // "videolist" with the query; "list" keeps at most query.num titles.
     static QCoro::Task<ApiReply> requestVideoList(VideoListQuery query);
 
@@ -100,9 +105,20 @@ public:
     static Decoded decode(std::string_view body, std::optional<size_t> listLimit);
 
     static QUrl endpoint();
+    static QUrl endpointFor(QString base);
+    // Which address is in use, strongest first: a test's, ORVANTA_API_BASE,
+    // the one the user stored, the built-in one.
+    enum class BaseOrigin { Test, Environment, Stored, BuiltIn };
+    static BaseOrigin baseOrigin();
     static QString baseAddress();
     // Tests point the client at a loopback server and shorten the connect wait.
     static void setBaseAddress(const QString &base);
+    // The user's address, from the preferences; empty: none.
+    static void setStoredBaseAddress(const QString &base);
+    // A typed or stored address as it is kept: http or https with a host,
+    // surrounding blanks and trailing slashes gone, and the endpoint's own
+    // path taken off when it was typed too. None when it is no such address.
+    static std::optional<QString> normaliseBaseAddress(const QString &text);
     static void setConnectTimeoutMs(int ms);
     static int connectTimeoutMs();
     // Once the request is out: a reply with no data for the first span, or

@@ -304,4 +304,38 @@ QCoro::Task<bool> saveProgress(QString key, qint64 seconds)
                                  });
 }
 
+QString apiBaseKey()
+{
+    return QStringLiteral("api_base");
+}
+
+QCoro::Task<bool> saveApiBase(QString base)
+{
+    co_return co_await withStore(QStringLiteral("Settings Write Error: "), false,
+                                 [&base](PreferencesStore &store) -> QCoro::Task<bool> {
+                                     co_return co_await store.writeText(apiBaseKey(), base);
+                                 });
+}
+
+QString autoNextKey()
+{
+    return QStringLiteral("auto_next");
+}
+
+QCoro::Task<bool> loadAutoNext()
+{
+    co_return co_await withStore(QStringLiteral("Settings Read Error: "), false,
+                                 [](PreferencesStore &store) -> QCoro::Task<bool> {
+                                     co_return store.readInt(autoNextKey()).value_or(0) != 0;
+                                 });
+}
+
+QCoro::Task<bool> saveAutoNext(bool on)
+{
+    co_return co_await withStore(QStringLiteral("Settings Write Error: "), false,
+                                 [on](PreferencesStore &store) -> QCoro::Task<bool> {
+                                     co_return co_await store.writeInt(autoNextKey(), on ? 1 : 0);
+                                 });
+}
+
 } // namespace orvanta::store

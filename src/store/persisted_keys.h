@@ -115,4 +115,16 @@ QString volumeKey();
 QCoro::Task<std::optional<int>> loadVolume();
 QCoro::Task<bool> saveVolume(int volume);
 
+// ---- Settings.
+
+// The catalogue address the user chose, as Api::normaliseBaseAddress keeps it.
+QString apiBaseKey();
+QCoro::Task<bool> saveApiBase(QString base);
+// Whether the next episode starts by itself when one ends: 1 or 0.
+QString autoNextKey();
+// False when none is stored, the store cannot be opened or the key holds
+// another type (with a console line).
+QCoro::Task<bool> loadAutoNext();
+QCoro::Task<bool> saveAutoNext(bool on);
+
 } // namespace orvanta::store

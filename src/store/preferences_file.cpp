@@ -110,6 +110,28 @@ PreferencesFile::PreferencesFile(QString folder)
 {
 }
 
+std::optional<QString> PreferencesFile::peekText(const QString &folder, const QString &key)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    QFile file(QDir(folder).filePath(QLatin1String(kFileName)));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    std::string_view text(bytes.constData(), size_t(bytes.size()));
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    boost::system::error_code error;
+    json::monotonic_resource arena;
+    const json::value parsed = parseJson(text, error, &arena);
+    if (error || !parsed.is_object())
+        return std::nullopt;
+    const json::value *value = parsed.get_object().if_contains(toStd(QLatin1String(kKeyPrefix) + key));
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return toQString(value->get_string());
+}
+
 PreferencesFile::Contents PreferencesFile::load()
 {
     Contents out;

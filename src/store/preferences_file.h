@@ -50,6 +50,12 @@ public:
     // save() refuses from then on. Each case writes one console line.
     Contents load();
 
+    // One text member of the file in `folder`, read without the store and
+    // without side effects: what start-up needs before the store is open.
+    // None when there is no such text (or no readable file); the store's own
+    // load reports what is wrong with the file.
+    static std::optional<QString> peekText(const QString &folder, const QString &key);
+
     // Keys without the prefix; the value must be a text, a text list or an integer.
     void set(const QString &key, const PreferenceValue &value);
     void remove(const QString &key);

@@ -8,6 +8,7 @@ QtObject {
         "search": "\ue8b6",
         "history": "\ue889",
         "info": "\ue88f",
+        "settings": "\ue8b8",
         "infoFilled": "\ue88e",
         "ticket": "\ue638",
         "palette": "\ue40a",

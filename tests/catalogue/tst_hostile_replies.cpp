@@ -274,7 +274,7 @@ private slots:
 
         QCOMPARE(state.hasError(), false);
         QCOMPARE(state.isLoading(), false);
-        QCOMPARE(state.menu()->rowCount(), categoryCount + 4);
+        QCOMPARE(state.menu()->rowCount(), categoryCount + 5);
         QCOMPARE(state.homeRows()->headings().mid(0, 3), firstRows);
         int withType = 0;
         for (const auto &r : server->requests("videolist"))

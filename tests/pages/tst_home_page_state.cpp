@@ -217,7 +217,7 @@ private slots:
         runTask(state->initDataTask());
 
         QCOMPARE(menuNames(*state),
-                 (QStringList{"首页", "电影", "连续剧", "综艺", "动漫", "搜索", "历史", "关于"}));
+                 (QStringList{"首页", "电影", "连续剧", "综艺", "动漫", "搜索", "历史", "设置", "关于"}));
 
         const auto requests = server->requests();
         QCOMPARE(requests.size(), size_t(2 + 2 + 4));
@@ -321,7 +321,7 @@ private slots:
         category["type_name"] = toStd(name);
         category["vod_extra"] = "kept";
         const QList<json::object> entries = MenuModel::entriesFor(json::array{category, 7, "x"});
-        QCOMPARE(entries.size(), 5); // 首页, the category, 搜索, 历史, 关于
+        QCOMPARE(entries.size(), 6); // 首页, the category, 搜索, 历史, 设置, 关于
         QCOMPARE(textOf(entries[1], "icon"), icon);
         QCOMPARE(textOf(entries[1], "vod_extra"), QStringLiteral("kept"));
     }
@@ -693,7 +693,7 @@ private slots:
         runTask(std::move(first));
         runTask(std::move(retry));
 
-        const QString menu = "首页,电影,连续剧,综艺,动漫,搜索,历史,关于";
+        const QString menu = "首页,电影,连续剧,综艺,动漫,搜索,历史,设置,关于";
         QCOMPARE(menuNames(*state).join(','), menu);
         QCOMPARE(finished.count(), 1);            // one update check
         QCOMPARE(loadingEnds, QStringList{menu}); // the spinner goes once, at the end
@@ -728,7 +728,7 @@ private slots:
         runTask(std::move(section));
         runTask(std::move(retry));
 
-        QCOMPARE(loadingEnds, QStringList{"首页,电影,连续剧,综艺,动漫,搜索,历史,关于"});
+        QCOMPARE(loadingEnds, QStringList{"首页,电影,连续剧,综艺,动漫,搜索,历史,设置,关于"});
         QCOMPARE(state->selectedIndex(), 0);
         QCOMPARE(state->videos()->count(), 0);
         QCOMPARE(state->homeRows()->count(), 5);
@@ -747,7 +747,7 @@ private slots:
         QCOMPARE(menuNames(*state), QStringList{"首页"});
         QCOMPARE(state->selectedIndex(), 0);
         QCOMPARE(state->view(), HomePageState::ConnectingView);
-        QTRY_COMPARE(state->menu()->count(), 8);
+        QTRY_COMPARE(state->menu()->count(), 9);
         QTRY_COMPARE(state->isLoading(), false);
         QCOMPARE(state->homeRows()->count(), 5);
     }
@@ -774,7 +774,7 @@ private slots:
         Navigator::instance()->attach(nullptr, nullptr, nullptr);
         QCOMPARE(opened, QStringList({QStringLiteral("SearchPage.qml"), QStringLiteral("HistoryPage.qml")}));
         QCOMPARE(state->selectedIndex(), 0);
-        state->activateMenuEntry(7); // 关于
+        state->activateMenuEntry(8); // 关于
         QCOMPARE(state->view(), HomePageState::AboutView);
         // A request would have been logged as it was made.
         QCOMPARE(console.linesStartingWith("Requesting API"), QStringList{});
@@ -843,9 +843,9 @@ private slots:
         auto state = makeState();
         state->initData();
         QTRY_COMPARE(state->hasError(), true);
-        QCOMPARE(state->menu()->count(), 8);
+        QCOMPARE(state->menu()->count(), 9);
 
-        state->activateMenuEntry(7); // 关于 comes before the error screen
+        state->activateMenuEntry(8); // 关于 comes before the error screen
         QCOMPARE(state->view(), HomePageState::AboutView);
         state->activateMenuEntry(1);
         QCOMPARE(state->view(), HomePageState::ErrorView);
@@ -904,7 +904,7 @@ private slots:
         else if (change == "section")
             state->activateMenuEntry(2);
         else if (change == "about")
-            state->activateMenuEntry(7);
+            state->activateMenuEntry(8);
         else if (change == "search")
             state->activateMenuEntry(5);
         seen.sort();
@@ -1089,7 +1089,7 @@ private slots:
         QCOMPARE(state->emptyText(), QString()); // not while it loads
         QTRY_COMPARE(state->isLoading(), false);
         QCOMPARE(state->emptyText(), emptyText);
-        state->activateMenuEntry(7); // 关于
+        state->activateMenuEntry(8); // 关于
         QCOMPARE(state->emptyText(), QString());
     }
 

@@ -250,7 +250,7 @@ private slots:
         start();
         QTRY_VERIFY(visibleTexts().contains("最新综艺"));
         const QStringList home = visibleTexts();
-        for (const char *text : {"首页", "电影", "连续剧", "综艺", "动漫", "搜索", "历史", "关于", "v1.9 - New Layout",
+        for (const char *text : {"首页", "电影", "连续剧", "综艺", "动漫", "搜索", "历史", "设置", "关于", "v1.9 - New Layout",
                                  "片100", "立即播放", "详情介绍", "正在热播", "最新电影"})
             QVERIFY2(home.contains(QString::fromUtf8(text)), text);
 
@@ -356,7 +356,7 @@ private slots:
         server->setReply("list", FixtureServer::json(sections(10000)));
         start();
         QVERIFY(drawn());
-        QCOMPARE(state->menu()->rowCount(), 10004);
+        QCOMPARE(state->menu()->rowCount(), 10005);
         QQuickItem *entries = findItem(window->contentItem(), QStringLiteral("sidebarEntries"));
         QVERIFY(entries);
         const auto entriesBuilt = [entries] {
@@ -394,7 +394,7 @@ private slots:
             server->setReply("config", FixtureServer::json(config.toStdString()));
         start();
         QVERIFY(drawn());
-        state->activateMenuEntry(7);
+        state->activateMenuEntry(8);
         const QStringList texts = visibleTexts();
         for (const QString &text : shown)
             QVERIFY2(texts.contains(text), qPrintable(text));
@@ -442,7 +442,8 @@ private slots:
             const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
             QTest::newRow(qPrintable("home" + at)) << size << 0 << false << "正在热播";
             QTest::newRow(qPrintable("category" + at)) << size << 1 << false << "第 1 / 3 页";
-            QTest::newRow(qPrintable("about" + at)) << size << 7 << false << "官方网址";
+            QTest::newRow(qPrintable("settings" + at)) << size << 7 << false << "片库地址";
+            QTest::newRow(qPrintable("about" + at)) << size << 8 << false << "官方网址";
             QTest::newRow(qPrintable("connection error" + at)) << size << 0 << true << "立即重试";
         }
     }
@@ -475,7 +476,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         // The sidebar keeps Up and Down and stops at its ends.
         QTest::newRow("Up on 首页 stays") << 1 << "sidebarEntry_0" << "Up" << "sidebarEntry_0";
-        QTest::newRow("Down on the last entry stays") << 1 << "sidebarEntry_7" << "Down" << "sidebarEntry_7";
+        QTest::newRow("Down on the last entry stays") << 1 << "sidebarEntry_8" << "Down" << "sidebarEntry_8";
         QTest::newRow("Up and Down walk the sidebar") << 1 << "sidebarEntry_0" << "Down Down Up" << "sidebarEntry_1";
         // Leaving a region and coming back.
         QTest::newRow("Left from the grid: the section shown")
@@ -703,7 +704,7 @@ private slots:
         QVERIFY(resizeTo(size));
         QVERIFY(drawn());
         const int count = state->menu()->rowCount();
-        QCOMPARE(count, 8);
+        QCOMPARE(count, 9);
         for (int i = 0; i < count; ++i) {
             QQuickItem *entry = findItem(window->contentItem(), QStringLiteral("sidebarEntry_%1").arg(i));
             QVERIFY(entry);
@@ -722,7 +723,7 @@ private slots:
         QQuickItem *above = findItem(window->contentItem(), QStringLiteral("sidebarMoreAbove"));
         QQuickItem *below = findItem(window->contentItem(), QStringLiteral("sidebarMoreBelow"));
         QTRY_VERIFY(below->isVisible() && !above->isVisible());
-        QQuickItem *last = findItem(window->contentItem(), QStringLiteral("sidebarEntry_15"));
+        QQuickItem *last = findItem(window->contentItem(), QStringLiteral("sidebarEntry_16"));
         QVERIFY(last && FocusNavigator::instance()->focusTile(last, false));
         QTRY_VERIFY(above->isVisible() && !below->isVisible());
         QVERIFY(wholeInWindow(last));

@@ -190,7 +190,7 @@ private slots:
         auto state = makeState();
         QVERIFY(state->showSnapshot());
         QCOMPARE(state->view(), HomePageState::LayeredView);
-        QCOMPARE(state->menu()->count(), 8);
+        QCOMPARE(state->menu()->count(), 9);
         QCOMPARE(state->featured().value("name").toString(), QStringLiteral("T100"));
         QCOMPARE(firstTitles(*state).first(), QStringLiteral("T100"));
 
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(state->view(), HomePageState::LayeredView);
         QCOMPARE(state->homeRows()->count(), 5);
         QCOMPARE(firstTitles(*state).first(), QStringLiteral("T100"));
-        QCOMPARE(state->menu()->count(), 8);
+        QCOMPARE(state->menu()->count(), 9);
         QTest::qWait(100);
         QCOMPARE(readFile(path()), before);
         if (failure == "unreachable") {

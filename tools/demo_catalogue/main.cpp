@@ -29,17 +29,19 @@ struct Options
     demo::Date today;
     bool posterList = false;
     int delayMs = 0;
+    std::string name;
 };
 
 void usage(std::ostream &out)
 {
-    out << "usage: demo_catalogue [--port N] [--data DIR] [--log FILE] [--date YYYY-MM-DD] [--delay-ms N]\n"
+    out << "usage: demo_catalogue [--port N] [--data DIR] [--log FILE] [--date YYYY-MM-DD] [--delay-ms N] [--name NAME]\n"
            "       demo_catalogue --poster-list [--date YYYY-MM-DD]\n"
            "  --port N       port on 127.0.0.1; 0 picks a free one (default 8700)\n"
            "  --data DIR     folder holding posters/ and media/ (default demo-data)\n"
            "  --log FILE     append every request line to FILE\n"
            "  --date D       the catalogue's today: newest releases and updates (default today)\n"
            "  --delay-ms N   hold every reply N ms, as a distant server would (default 0)\n"
+           "  --name NAME    the app_name its configuration gives (a second catalogue beside the first)\n"
            "  --poster-list  print file, colours, title and caption of every poster as TSV\n";
 }
 
@@ -62,6 +64,8 @@ bool parse(int argc, char **argv, Options &options)
                     return false;
             } else if (arg == "--delay-ms" && (v = value()))
                 options.delayMs = std::stoi(v);
+            else if (arg == "--name" && (v = value()))
+                options.name = v;
             else if (arg == "--poster-list")
                 options.posterList = true;
             else
@@ -151,7 +155,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string base = "http://" + std::string(kHost) + ":" + std::to_string(port);
-    const demo::Catalogue catalogue = demo::generate(base, today);
+    demo::Catalogue catalogue = demo::generate(base, today);
+    if (!options.name.empty())
+        catalogue.config["app_name"] = options.name;
 
     RequestLog log;
     if (!options.log.empty() && !log.open(options.log)) {

@@ -34,6 +34,17 @@ Item {
         }
     }
 
+    // Left from the settings page's address field.
+    signal settingsLeftRequested()
+    LazyView {
+        anchors.fill: parent
+        shown: area.view === HomePageState.SettingsView
+        sourceComponent: SettingsPage {
+            browse: area.browse
+            onLeftRequested: area.settingsLeftRequested()
+        }
+    }
+
     readonly property Item retryButton: errorView.item ? errorView.item.retryButton : null
     // The notice's retry tile holds the focus (it is going as the notice does).
     function noticeHasFocus() {

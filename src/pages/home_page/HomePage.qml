@@ -135,6 +135,7 @@ Rectangle {
         width: parent.width - sidebar.width
         height: parent.height
         browse: homeState
+        onSettingsLeftRequested: sidebar.focusSelected()
     }
 
     // Above the content, so that a row scrolled to the left passes under it.

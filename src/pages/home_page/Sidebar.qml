@@ -87,7 +87,7 @@ Rectangle {
     readonly property real entryContent: Theme.u(24) + Theme.u(5) + labelMetrics.height
     readonly property real entryPadding: {
         const room = entries.height / Math.max(1, entries.count) - Theme.u(10) - entryContent
-        return Math.max(Theme.u(4), Math.min(Theme.u(12), Math.floor(room / 2)))
+        return Math.max(Theme.u(1), Math.min(Theme.u(12), Math.floor(room / 2)))
     }
 
     ListView {

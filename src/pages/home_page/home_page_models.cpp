@@ -74,6 +74,7 @@ QList<json::object> MenuModel::entriesFor(const json::array &categories)
     }
     items.append(builtIn("搜索", -2, "search"));
     items.append(builtIn("历史", -3, "history"));
+    items.append(builtIn("设置", -4, "settings"));
     items.append(builtIn("关于", -1, "info"));
     return items;
 }

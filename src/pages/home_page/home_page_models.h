@@ -37,7 +37,7 @@ public:
     // "首页" alone: the menu until the categories are in.
     static QList<json::object> homeOnly();
     // "首页", the top-level categories in the service's order (a record whose
-    // "type_pid" as text is absent, "0" or empty), then "搜索", "历史", "关于".
+    // "type_pid" as text is absent, "0" or empty), then "搜索", "历史", "设置", "关于".
     static QList<json::object> entriesFor(const json::array &categories);
     // A category's icon from its name; the first rule that matches wins.
     static QString iconFor(const QString &typeName);

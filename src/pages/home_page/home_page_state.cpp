@@ -195,6 +195,8 @@ void HomePageState::updateView()
     const bool trouble = m_snapshot && (m_hasError || m_contentFailed) && m_selectedIndex == 0;
     if (selectedTypeId() == QLatin1String("-1"))
         view = AboutView;
+    else if (selectedTypeId() == QLatin1String("-4"))
+        view = SettingsView;
     else if ((m_hasError || m_contentFailed) && !trouble)
         view = ErrorView;
     else if (m_isLoading && m_homeRows.count() == 0 && m_videos.count() == 0 && m_selectedIndex == 0)
@@ -345,6 +347,19 @@ void HomePageState::replaceMenu(QList<json::object> items)
     setSelectedIndex(index);
 }
 
+void HomePageState::restartForNewAddress()
+{
+    dropSnapshot();
+    // The new catalogue names itself, or goes by the defaults.
+    const QVariantMap before = siteInfo();
+    m_siteName = QStringLiteral("Orvanta");
+    m_siteVersion = QStringLiteral("1.0.0");
+    m_siteUrl.clear();
+    if (siteInfo() != before)
+        emit siteInfoChanged();
+    initData();
+}
+
 void HomePageState::dropSnapshot()
 {
     m_snapshot.reset();
@@ -419,7 +434,7 @@ QCoro::Task<> HomePageState::fetchContent(std::optional<QFuture<HomeFeedThread::
     if (m_selectedIndex < 0 || m_selectedIndex >= items.size())
         co_return;
     const QString sectionId = selectedTypeId();
-    if (sectionId == QLatin1String("-1") || sectionId == QLatin1String("-2"))
+    if (sectionId == QLatin1String("-1") || sectionId == QLatin1String("-2") || sectionId == QLatin1String("-4"))
         co_return;
 
     // Only the newest load may change what is shown: an older one that comes

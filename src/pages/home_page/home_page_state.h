@@ -71,7 +71,7 @@ class HomePageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewChanged)
 
 public:
-    enum View { AboutView, ErrorView, ConnectingView, LayeredView };
+    enum View { AboutView, SettingsView, ErrorView, ConnectingView, LayeredView };
     Q_ENUM(View)
 
     explicit HomePageState(QObject *parent = nullptr);
@@ -124,6 +124,9 @@ public:
     // The error screen's button: start-up again when start-up failed, else
     // the content that failed (same section, filters and page).
     Q_INVOKABLE void retry();
+    // The catalogue address changed: nothing of the old catalogue stays, and
+    // the start-up runs against the new one.
+    Q_INVOKABLE void restartForNewAddress();
     QCoro::Task<> initDataTask();
     // Sidebar activation by index: a section, or the search or history
     // screen.

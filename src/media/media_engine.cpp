@@ -54,6 +54,20 @@ void MediaEngine::updateMuted(bool value)
         emit mutedChanged(value);
 }
 
+void MediaEngine::updateSpeed(double value)
+{
+    if (std::exchange(m_speed, value) != value)
+        emit speedChanged(value);
+}
+
+void MediaEngine::updateTracks(QList<MediaTrack> tracks)
+{
+    if (tracks == m_tracks)
+        return;
+    m_tracks = std::move(tracks);
+    emit tracksChanged();
+}
+
 namespace {
 
 EngineFactory &factory()

@@ -25,6 +25,19 @@ struct MediaItem
     qint64 chosenAt = 0;
 };
 
+// One audio or subtitle track of the file playing, as the engine lists it.
+struct MediaTrack
+{
+    enum class Kind { Audio, Subtitle };
+    Kind kind = Kind::Audio;
+    int id = 0; // the engine's number for it, from 1
+    QString title;
+    QString language;
+    bool selected = false;
+
+    bool operator==(const MediaTrack &) const = default;
+};
+
 // Plays one item at a time. Operations reach the engine in call order and
 // never block the UI thread; every value below is cached from the engine's own
 // notifications, so reading it costs nothing.
@@ -40,6 +53,7 @@ class MediaEngine : public QObject
     Q_PROPERTY(bool completed READ completed NOTIFY completedChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
 
 public:
     using QObject::QObject;
@@ -53,6 +67,9 @@ public:
     bool completed() const { return m_completed; }
     int volume() const { return m_volume; }
     bool muted() const { return m_muted; }
+    double speed() const { return m_speed; }
+    // The audio and subtitle tracks of the file playing; empty between files.
+    const QList<MediaTrack> &tracks() const { return m_tracks; }
 
     // Completes when playback has stopped and the item is dropped.
     virtual QCoro::Task<> stop() = 0;
@@ -67,6 +84,10 @@ public:
     // Asks the engine; the cached value follows its notification.
     virtual void setVolume(int volume) = 0;
     virtual void setMuted(bool muted) = 0;
+    // Playback rate, pitch kept; positions stay in media time.
+    virtual void setSpeed(double speed) = 0;
+    // Plays that track of its kind; id 0 plays none (subtitles off).
+    virtual void selectTrack(MediaTrack::Kind kind, int id) = 0;
     // Frees the engine; no notification and no operation reaches it after.
     virtual void release() = 0;
 
@@ -80,6 +101,8 @@ signals:
     void durationChanged(double seconds);
     void volumeChanged(int volume);
     void mutedChanged(bool muted);
+    void speedChanged(double speed);
+    void tracksChanged();
 
 protected:
     // For implementations: store a value from the engine and notify.
@@ -90,6 +113,8 @@ protected:
     void updateCompleted(bool value);
     void updateVolume(int value);
     void updateMuted(bool value);
+    void updateSpeed(double value);
+    void updateTracks(QList<MediaTrack> tracks);
 
 private:
     bool m_buffering = false;
@@ -99,6 +124,8 @@ private:
     bool m_completed = false;
     int m_volume = 100;
     bool m_muted = false;
+    double m_speed = 1.0;
+    QList<MediaTrack> m_tracks;
 };
 
 // Makes the engine a player screen uses; tests install a fake.

@@ -30,6 +30,10 @@ enum class Observed : uint64_t {
     Duration,
     Volume,
     Mute,
+    Speed,
+    TrackList,
+    Aid,
+    Sid,
 };
 
 struct ObservedProperty
@@ -48,7 +52,54 @@ constexpr ObservedProperty kObserved[] = {
     {Observed::Duration, "duration", MPV_FORMAT_DOUBLE},
     {Observed::Volume, "volume", MPV_FORMAT_DOUBLE},
     {Observed::Mute, "mute", MPV_FORMAT_FLAG},
+    {Observed::Speed, "speed", MPV_FORMAT_DOUBLE},
+    {Observed::TrackList, "track-list", MPV_FORMAT_NODE},
+    // The list is not always sent again when only the choice changes.
+    {Observed::Aid, "aid", MPV_FORMAT_STRING},
+    {Observed::Sid, "sid", MPV_FORMAT_STRING},
 };
+
+const mpv_node *member(const mpv_node &map, const char *key)
+{
+    if (map.format != MPV_FORMAT_NODE_MAP || !map.u.list)
+        return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i) {
+        if (map.u.list->keys && qstrcmp(map.u.list->keys[i], key) == 0)
+            return &map.u.list->values[i];
+    }
+    return nullptr;
+}
+
+QString textMember(const mpv_node &map, const char *key)
+{
+    const mpv_node *value = member(map, key);
+    return value && value->format == MPV_FORMAT_STRING ? QString::fromUtf8(value->u.string) : QString();
+}
+
+// The audio and subtitle entries of mpv's track-list; video and anything
+// malformed are passed over.
+QList<MediaTrack> tracksOf(const mpv_node &list)
+{
+    QList<MediaTrack> tracks;
+    if (list.format != MPV_FORMAT_NODE_ARRAY || !list.u.list)
+        return tracks;
+    for (int i = 0; i < list.u.list->num; ++i) {
+        const mpv_node &entry = list.u.list->values[i];
+        const QString type = textMember(entry, "type");
+        const mpv_node *id = member(entry, "id");
+        if ((type != QLatin1String("audio") && type != QLatin1String("sub")) || !id || id->format != MPV_FORMAT_INT64)
+            continue;
+        MediaTrack track;
+        track.kind = type == QLatin1String("audio") ? MediaTrack::Kind::Audio : MediaTrack::Kind::Subtitle;
+        track.id = int(id->u.int64);
+        track.title = textMember(entry, "title");
+        track.language = textMember(entry, "lang");
+        const mpv_node *selected = member(entry, "selected");
+        track.selected = selected && selected->format == MPV_FORMAT_FLAG && selected->u.flag;
+        tracks.append(track);
+    }
+    return tracks;
+}
 
 // A string array node whose strings live as long as it does; mpv copies what
 // it is given, so nothing mpv owns is ever built here.
@@ -169,6 +220,7 @@ struct MpvEngine::Event
     QString prefix;
     QString text;
     int level = 0;
+    QList<MediaTrack> tracks;
 };
 
 MpvEngine::MpvEngine(QObject *parent)
@@ -350,6 +402,25 @@ void MpvEngine::setMuted(bool muted)
     m_requests.enqueue(std::move(op));
 }
 
+void MpvEngine::setSpeed(double speed)
+{
+    if (!m_core)
+        return;
+    MpvRequest op = MpvRequest::with(MpvRequest::Kind::Speed);
+    op.number = speed;
+    m_requests.enqueue(std::move(op));
+}
+
+void MpvEngine::selectTrack(MediaTrack::Kind kind, int id)
+{
+    if (!m_core)
+        return;
+    MpvRequest op = MpvRequest::with(MpvRequest::Kind::Track);
+    op.strings = {kind == MediaTrack::Kind::Audio ? QByteArrayLiteral("aid") : QByteArrayLiteral("sid"),
+                  id > 0 ? QByteArray::number(id) : QByteArrayLiteral("no")};
+    m_requests.enqueue(std::move(op));
+}
+
 void MpvEngine::attachSurface()
 {
     ++m_surfaces;
@@ -433,6 +504,18 @@ bool MpvEngine::send(const MpvRequest &op)
     case MpvRequest::Kind::Mute:
         result = setFlag("mute", op.flag);
         break;
+    case MpvRequest::Kind::Speed: {
+        double speed = op.number;
+        result = m_api->set_property_async(h, op.id, "speed", MPV_FORMAT_DOUBLE, &speed);
+        break;
+    }
+    case MpvRequest::Kind::Track: {
+        const QByteArray name = op.strings.value(0);
+        const QByteArray text = op.strings.value(1);
+        const char *value = text.constData();
+        result = m_api->set_property_async(h, op.id, name.constData(), MPV_FORMAT_STRING, &value);
+        break;
+    }
     }
     return result >= 0;
 }
@@ -521,6 +604,10 @@ MpvEngine::Event MpvEngine::copyEvent(const mpv_event &raw) const
             e.number = *static_cast<const double *>(p->data);
         else if (e.available && p->format == MPV_FORMAT_FLAG)
             e.flag = *static_cast<const int *>(p->data) != 0;
+        else if (e.available && p->format == MPV_FORMAT_STRING)
+            e.text = QString::fromUtf8(*static_cast<const char *const *>(p->data));
+        else if (e.available && p->format == MPV_FORMAT_NODE)
+            e.tracks = tracksOf(*static_cast<const mpv_node *>(p->data));
         break;
     }
     case MPV_EVENT_START_FILE:
@@ -645,6 +732,26 @@ void MpvEngine::handleProperty(const Event &event)
         if (event.available)
             updateMuted(event.flag);
         break;
+    case Observed::Speed:
+        if (event.available)
+            updateSpeed(event.number);
+        break;
+    case Observed::TrackList:
+        updateTracks(event.tracks);
+        break;
+    case Observed::Aid:
+    case Observed::Sid: {
+        // A track's number, or "no" (none of that kind plays) or "auto".
+        const auto kind = Observed(event.reply) == Observed::Aid ? MediaTrack::Kind::Audio : MediaTrack::Kind::Subtitle;
+        const int id = event.available ? event.text.toInt() : 0;
+        QList<MediaTrack> list = tracks();
+        for (MediaTrack &track : list) {
+            if (track.kind == kind)
+                track.selected = track.id == id;
+        }
+        updateTracks(std::move(list));
+        break;
+    }
     }
 }
 

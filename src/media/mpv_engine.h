@@ -74,6 +74,8 @@ public:
     void pause() override;
     void setVolume(int volume) override;
     void setMuted(bool muted) override;
+    void setSpeed(double speed) override;
+    void selectTrack(MediaTrack::Kind kind, int id) override;
     void release() override;
 
     // For the video surface. mpv gives up on a file's video when the file

@@ -37,6 +37,9 @@ const Option kOptions[] = {
     // interop with our context.
     {"hwdec", "auto-safe", "auto-copy"},
     {"keep-open", "yes"},
+    // With no sound device the chosen audio track still plays, silently,
+    // instead of mpv dropping audio altogether.
+    {"audio-fallback-to-null", "yes", nullptr, true},
     {"network-timeout", "5"},
     {"cache", "yes"},
     {"hr-seek", "yes"},

@@ -16,10 +16,10 @@ namespace orvanta::media {
 // One request for mpv.
 struct MpvRequest
 {
-    enum class Kind { Stop, Headers, Unpause, Load, Seek, TogglePause, Pause, Volume, Mute };
+    enum class Kind { Stop, Headers, Unpause, Load, Seek, TogglePause, Pause, Volume, Mute, Speed, Track };
     Kind kind = Kind::Stop;
-    QList<QByteArray> strings; // headers, or the address to load
-    double number = 0;         // seek target, volume
+    QList<QByteArray> strings; // headers, the address to load, or a track's property and value
+    double number = 0;         // seek target, volume, speed
     bool flag = false;         // mute
     qint64 since = 0;          // load: when it was asked for
     quint64 id = 0;            // given by the queue; mpv's answer names it

@@ -9,6 +9,8 @@ QtObject {
         "history": "\ue889",
         "info": "\ue88f",
         "settings": "\ue8b8",
+        "tune": "\ue429",
+        "list": "\ue896",
         "infoFilled": "\ue88e",
         "ticket": "\ue638",
         "palette": "\ue40a",

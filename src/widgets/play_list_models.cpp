@@ -109,4 +109,45 @@ void EpisodeListModel::setCurrent(int index)
     moveMark(*this, m_current, index, int(m_episodes.size()), CurrentRole);
 }
 
+int ChoiceListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_labels.size());
+}
+
+QVariant ChoiceListModel::data(const QModelIndex &index, int role) const
+{
+    if (!isRow(index))
+        return {};
+    switch (role) {
+    case LabelRole:
+        return m_labels[index.row()];
+    case CurrentRole:
+        return index.row() == m_current;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ChoiceListModel::roleNames() const
+{
+    return {{LabelRole, "label"}, {CurrentRole, "current"}};
+}
+
+void ChoiceListModel::setChoices(QStringList labels, int current)
+{
+    if (labels == m_labels) {
+        setCurrent(current);
+        return;
+    }
+    reset([&] {
+        m_labels = std::move(labels);
+        m_current = current;
+    });
+}
+
+void ChoiceListModel::setCurrent(int index)
+{
+    moveMark(*this, m_current, index, int(m_labels.size()), CurrentRole);
+}
+
 } // namespace orvanta

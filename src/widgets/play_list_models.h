@@ -66,4 +66,32 @@ private:
     int m_current = -1;
 };
 
+// A row of chips for one choice (a track, a speed): labels in order, the
+// chosen one marked in place, so the chip keeps its focus when chosen. The
+// same labels again change nothing but the mark.
+class ChoiceListModel : public ListModelBase
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by a screen's state")
+
+public:
+    enum Role { LabelRole = Qt::UserRole + 1, CurrentRole };
+
+    using ListModelBase::ListModelBase;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // current -1: none is marked.
+    void setChoices(QStringList labels, int current);
+    void setCurrent(int index);
+    int current() const { return m_current; }
+    const QStringList &labels() const { return m_labels; }
+
+private:
+    QStringList m_labels;
+    int m_current = -1;
+};
+
 } // namespace orvanta

@@ -106,6 +106,33 @@ void FakeMediaEngine::setMuted(bool muted)
         updateMuted(muted);
 }
 
+void FakeMediaEngine::setSpeed(double speed)
+{
+    m_calls << QStringLiteral("speed ") + QString::number(speed);
+    if (!m_released)
+        updateSpeed(speed);
+}
+
+void FakeMediaEngine::selectTrack(media::MediaTrack::Kind kind, int id)
+{
+    const bool audio = kind == media::MediaTrack::Kind::Audio;
+    m_calls << (audio ? QStringLiteral("audio ") : QStringLiteral("subtitle ")) + QString::number(id);
+    if (m_released)
+        return;
+    QList<media::MediaTrack> tracks = this->tracks();
+    for (media::MediaTrack &track : tracks) {
+        if (track.kind == kind)
+            track.selected = track.id == id;
+    }
+    updateTracks(std::move(tracks));
+}
+
+void FakeMediaEngine::setTracks(QList<media::MediaTrack> tracks)
+{
+    if (!m_released)
+        updateTracks(std::move(tracks));
+}
+
 void FakeMediaEngine::release()
 {
     m_calls << QStringLiteral("release");

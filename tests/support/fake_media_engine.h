@@ -18,7 +18,8 @@ namespace orvanta::test {
 //   "stop"
 //   "open <url>", then "header <name>: <value>" for each header, in order
 //   "seek 4" (seconds as QString::number gives them: "seek 125", "seek 2.5")
-//   "togglePause", "pause", "volume 80", "muted true", "release"
+//   "togglePause", "pause", "volume 80", "muted true", "speed 1.5",
+//   "audio 2", "subtitle 0", "release"
 // Calls after release() are written down too (and otherwise ignored), so a
 // test can see that nothing reached the engine after it was released.
 //
@@ -33,7 +34,8 @@ namespace orvanta::test {
 // Notifications: notifyError() and the set* functions below change the
 // cached value and emit as the real engine would (only on change, position on
 // every call); after release() they do nothing, as no notification follows a
-// release. setVolume() and setMuted() take effect at once.
+// release. setVolume(), setMuted(), setSpeed() and selectTrack() take effect
+// at once; setTracks() stands for a new file's track list.
 class FakeMediaEngine : public media::MediaEngine
 {
     Q_OBJECT
@@ -64,6 +66,7 @@ public:
     void setPosition(double seconds);
     void setPlaying(bool value);
     void setDuration(double seconds);
+    void setTracks(QList<media::MediaTrack> tracks);
 
     QCoro::Task<> stop() override;
     QCoro::Task<QString> open(media::MediaItem item) override;
@@ -72,6 +75,8 @@ public:
     void pause() override;
     void setVolume(int volume) override;
     void setMuted(bool muted) override;
+    void setSpeed(double speed) override;
+    void selectTrack(media::MediaTrack::Kind kind, int id) override;
     void release() override;
 
 private:

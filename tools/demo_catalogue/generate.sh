@@ -21,7 +21,7 @@ scratch=() # half-made folders, removed if the script is interrupted
 trap 'rm -rf "${scratch[@]}"' EXIT
 
 # Bump when the drawing or encoding below changes, so old output is redone.
-readonly poster_style=2 media_style=1
+readonly poster_style=2 media_style=2
 
 font_for() { # ImageMagick font name, or the file fontconfig finds
     if convert -list font | grep -q "Font: $1\$"; then
@@ -97,7 +97,9 @@ encode_media() {
     out=$(mktemp -d "$data/media.XXXXXX")
     scratch+=("$out")
     # name, seconds, tone (Hz), lavfi video source and its own options. The
-    # long clip is there so that resume and the 10-second skips have room.
+    # long clip is there so that resume and the 10-second skips have room;
+    # it also carries a second audio track and a subtitle track, for the
+    # player's track choices (its HLS cut has the audio only).
     local clips=(
         "clip1 6 330 smptehdbars"
         "clip2 8 440 testsrc"
@@ -109,13 +111,25 @@ encode_media() {
     for clip in "${clips[@]}"; do
         read -r name seconds tone source options <<<"$clip"
         (
+            local extra=()
+            if [[ $name == long ]]; then
+                local cue
+                for ((cue = 0; cue < seconds; cue += 5)); do
+                    printf '%d\n00:00:%02d,000 --> 00:00:%02d,500\n演示字幕 第 %d 秒\n\n' \
+                        $((cue / 5 + 1)) "$cue" $((cue + 4)) "$cue"
+                done >"$out/long.srt"
+                extra=(-f lavfi -t "$seconds" -i "sine=frequency=$((tone * 3 / 2))" -i "$out/long.srt"
+                    -map 0:v -map 1:a -map 2:a -map 3:s -c:s mov_text
+                    -metadata:s:a:0 language=chi -metadata:s:a:1 language=eng -metadata:s:s:0 language=chi)
+            fi
             ffmpeg -hide_banner -loglevel error -nostdin -y \
                 -f lavfi -t "$seconds" -i "$source=size=320x180:rate=25${options:+:$options}" \
-                -f lavfi -t "$seconds" -i "sine=frequency=$tone" \
+                -f lavfi -t "$seconds" -i "sine=frequency=$tone" "${extra[@]}" \
                 -c:v libx264 -preset veryfast -crf 30 -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0 \
                 -c:a aac -b:a 48k -shortest -movflags +faststart "$out/$name.mp4"
+            rm -f "$out/long.srt"
             mkdir -p "$out/hls/$name"
-            ffmpeg -hide_banner -loglevel error -nostdin -y -i "$out/$name.mp4" -c copy \
+            ffmpeg -hide_banner -loglevel error -nostdin -y -i "$out/$name.mp4" -map 0:v -map 0:a:0 -c copy \
                 -f hls -hls_time 2 -hls_list_size 0 -hls_playlist_type vod \
                 -hls_segment_filename "$out/hls/$name/seg%03d.ts" "$out/hls/$name/index.m3u8"
         ) &

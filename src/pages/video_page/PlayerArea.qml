@@ -176,6 +176,57 @@ Item {
         }
     }
 
+    // The countdown to the next episode, over the picture's lower right; its
+    // 取消 takes the focus while it runs and gives it back after.
+    Rectangle {
+        id: countdownBox
+        objectName: "autoNextCountdown"
+        readonly property int seconds: area.player.options.countdown
+        property Item focusBefore: null
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: Theme.u(40)
+        anchors.bottomMargin: Theme.u(150)
+        width: countdownRow.implicitWidth + Theme.u(32)
+        height: countdownRow.implicitHeight + Theme.u(24)
+        radius: Theme.u(12)
+        color: Theme.black70
+        visible: seconds > 0
+        onSecondsChanged: {
+            if (seconds > 0 && !cancelTile.activeFocus) {
+                focusBefore = area.Window.activeFocusItem
+                FocusNavigator.focusTile(cancelTile, false)
+            } else if (seconds === 0 && cancelTile.activeFocus) {
+                const back = focusBefore && focusBefore.visible ? focusBefore : areaTile
+                focusBefore = null
+                FocusNavigator.focusTile(back, false)
+            }
+        }
+        Row {
+            id: countdownRow
+            anchors.centerIn: parent
+            spacing: Theme.u(16)
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "即将播放下一集 " + countdownBox.seconds
+                color: Theme.white
+                font.bold: true
+                font.pixelSize: Theme.text(18)
+            }
+            TVButton {
+                id: cancelTile
+                objectName: "autoNextCancel"
+                anchors.verticalCenter: parent.verticalCenter
+                kind: TVButton.Outline
+                text: "取消"
+                textSize: Theme.text(15)
+                paddingH: Theme.u(20)
+                paddingV: Theme.u(8)
+                onActivate: area.player.options.cancelCountdown()
+            }
+        }
+    }
+
     Rectangle {
         objectName: "volumeHint"
         anchors.horizontalCenter: parent.horizontalCenter

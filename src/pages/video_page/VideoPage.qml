@@ -55,9 +55,13 @@ Rectangle {
         return false
     }
 
-    // Back leaves full screen first; a second Back closes the player.
+    // Back stops the countdown to the next episode, then leaves full
+    // screen; only then does it close the player.
     ScreenEvents.onBackRequested: event => {
-        if (page.fullScreen) {
+        if (playerState.options.countdown > 0) {
+            playerState.options.cancelCountdown()
+            event.accepted = true
+        } else if (page.fullScreen) {
             page.setFullScreen(false)
             event.accepted = true
         }

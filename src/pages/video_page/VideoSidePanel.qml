@@ -145,19 +145,152 @@ Rectangle {
         }
 
         Item { width: 1; height: 20 }
-        Text {
-            text: "选集"
-            color: Theme.white
-            font.bold: true
-            font.pixelSize: Theme.text(16)
+        // 选集, or the player's options in its place.
+        Item {
+            width: parent.width
+            height: optionsToggle.height
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: panel.showOptions ? "播放选项" : "选集"
+                color: Theme.white
+                font.bold: true
+                font.pixelSize: Theme.text(16)
+            }
+            TVButton {
+                id: optionsToggle
+                objectName: "playerOptionsToggle"
+                anchors.right: parent.right
+                kind: TVButton.Icon
+                icon: panel.showOptions ? "list" : "tune"
+                text: panel.showOptions ? "选集" : "选项"
+                textSize: Theme.text(12)
+                iconSize: Theme.u(16)
+                paddingH: Theme.u(8)
+                paddingV: Theme.u(4)
+                contentColor: Theme.bodyText
+                focusScale: 1.05
+                onActivate: panel.showOptions = !panel.showOptions
+            }
         }
         Item { width: 1; height: 8 }
+    }
+
+    property bool showOptions: false
+
+    // Speed, tracks and the title's intro and outro, where the episodes are.
+    Flickable {
+        id: optionsView
+        objectName: "playerOptions"
+        FocusRegion.name: "options"
+        visible: panel.showOptions
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: Theme.u(12)
+        anchors.rightMargin: Theme.u(12)
+        anchors.bottomMargin: Theme.u(12)
+        clip: true
+        contentHeight: optionsColumn.height
+        boundsBehavior: Flickable.StopAtBounds
+        readonly property PlayerOptions options: panel.player.options
+
+        component OptionLabel: Text {
+            color: Theme.bodyText
+            font.pixelSize: Theme.text(13)
+            topPadding: Theme.u(10)
+            bottomPadding: Theme.u(4)
+        }
+        component ChoiceChips: Flow {
+            id: flow
+            required property ChoiceListModel model
+            required property string name
+            signal chosen(int row)
+            width: optionsColumn.width
+            spacing: Theme.u(6)
+            Repeater {
+                model: flow.model
+                delegate: ChipButton {
+                    required property int index
+                    required property string label
+                    required property bool current
+                    objectName: flow.name + index
+                    text: label
+                    selected: current
+                    textSize: Theme.text(12)
+                    paddingH: Theme.u(10)
+                    paddingV: Theme.u(5)
+                    focusScale: 1.05
+                    onActivate: flow.chosen(index)
+                }
+            }
+        }
+
+        Column {
+            id: optionsColumn
+            width: optionsView.width
+            spacing: 0
+            OptionLabel { text: "倍速" }
+            ChoiceChips {
+                model: optionsView.options.speeds
+                name: "speedChip"
+                onChosen: row => optionsView.options.chooseSpeed(row)
+            }
+            OptionLabel { text: "音轨"; visible: optionsView.options.hasAudioChoice }
+            ChoiceChips {
+                visible: optionsView.options.hasAudioChoice
+                model: optionsView.options.audioTracks
+                name: "audioChip"
+                onChosen: row => optionsView.options.chooseAudio(row)
+            }
+            OptionLabel { text: "字幕"; visible: optionsView.options.hasSubtitles }
+            ChoiceChips {
+                visible: optionsView.options.hasSubtitles
+                model: optionsView.options.subtitleTracks
+                name: "subtitleChip"
+                onChosen: row => optionsView.options.chooseSubtitle(row)
+            }
+            OptionLabel { text: "跳过片头/片尾" }
+            Flow {
+                width: optionsColumn.width
+                spacing: Theme.u(6)
+                ChipButton {
+                    objectName: "introChip"
+                    text: optionsView.options.introLabel
+                    selected: optionsView.options.introSet
+                    textSize: Theme.text(12)
+                    paddingH: Theme.u(10)
+                    paddingV: Theme.u(5)
+                    focusScale: 1.05
+                    onActivate: optionsView.options.toggleIntro()
+                }
+                ChipButton {
+                    objectName: "outroChip"
+                    text: optionsView.options.outroLabel
+                    selected: optionsView.options.outroSet
+                    textSize: Theme.text(12)
+                    paddingH: Theme.u(10)
+                    paddingV: Theme.u(5)
+                    focusScale: 1.05
+                    onActivate: optionsView.options.toggleOutro()
+                }
+            }
+            Text {
+                width: optionsColumn.width
+                topPadding: Theme.u(6)
+                wrapMode: Text.Wrap
+                text: "在片头结束处和片尾开始处各按一次；再按一次清除。"
+                color: Theme.dimText
+                font.pixelSize: Theme.text(11)
+            }
+        }
     }
 
     ListView {
         id: episodeList
         objectName: "playerEpisodeList"
         FocusRegion.name: "episodes"
+        visible: !panel.showOptions
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left

@@ -34,7 +34,7 @@ QCoro::Task<> PlaybackSession::stop()
 }
 
 QCoro::Task<std::optional<QString>> PlaybackSession::play(LoadGuard::Ticket ticket, QString link,
-                                                          QString progressKey, qint64 chosenAt)
+                                                          QString progressKey, qint64 chosenAt, qint64 introEnd)
 {
     try {
         if (!m_engine)
@@ -57,9 +57,12 @@ QCoro::Task<std::optional<QString>> PlaybackSession::play(LoadGuard::Ticket tick
         const qint64 resumeAt = co_await store::loadProgress(progressKey);
         if (!ticket)
             co_return std::nullopt;
-        if (resumeAt > 0) {
+        if (resumeAt > 0 && resumeAt >= introEnd) {
             log::note(log::player(), QStringLiteral("Resuming at %1 s").arg(resumeAt));
             m_engine->seek(double(resumeAt));
+        } else if (introEnd > 0) {
+            log::note(log::player(), QStringLiteral("Skipping the intro to %1 s").arg(introEnd));
+            m_engine->seek(double(introEnd));
         }
         disconnect(m_progress);
         m_progress = connect(m_engine.get(), &media::MediaEngine::positionChanged, this,

@@ -34,11 +34,12 @@ public:
     // Completes when the engine has stopped.
     QCoro::Task<> stop();
     // Opens the link under the headers a player sends, resumes at the
-    // position stored under progressKey and saves its marks there. None
+    // position stored under progressKey (or at introEnd, when that is
+    // later) and saves its marks there. None
     // when a newer start (or the release) overtook it; else an empty text,
     // or why the engine could not be set up.
     QCoro::Task<std::optional<QString>> play(LoadGuard::Ticket ticket, QString link, QString progressKey,
-                                             qint64 chosenAt);
+                                             qint64 chosenAt, qint64 introEnd = 0);
     // The engine is freed; nothing of a start still under way reaches it.
     void release();
 

@@ -48,6 +48,11 @@ VideoPageState::VideoPageState(QObject *parent) : QObject(parent), m_statusText(
         emit hintTextChanged();
     });
     connect(&m_volume, &VolumeControl::hint, this, &VideoPageState::showHint);
+    m_options.setHasNext([this] { return m_episodeIndex >= 0 && m_episodeIndex + 1 < m_episodes.size(); });
+    connect(&m_options, &PlayerOptions::nextEpisodeDue, this, [this] {
+        if (!m_disposed)
+            playNeighbour(1);
+    });
 }
 
 VideoPageState::~VideoPageState()
@@ -138,6 +143,8 @@ void VideoPageState::start()
                       m_errorText);
         });
         emit engineChanged();
+        m_options.setVideoId(m_videoId);
+        m_options.setEngine(engine);
         m_volume.setEngine(engine);
         m_volume.applyStored();
     } else {
@@ -163,6 +170,7 @@ void VideoPageState::dispose()
     m_hideTimer.stop();
     m_hintTimer.stop();
     m_volume.setEngine(nullptr);
+    m_options.setEngine(nullptr);
     if (m_session) {
         if (media::MediaEngine *engine = m_session->engine())
             engine->disconnect(this);
@@ -279,6 +287,7 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
         co_return;
     const LoadGuard::Ticket ticket = m_session->begin();
     const qint64 chosenAt = m_chosenAt;
+    m_options.episodeStarting();
     co_await m_session->stop();
     if (!ticket)
         co_return;
@@ -311,7 +320,10 @@ QCoro::Task<> VideoPageState::playEpisodeTask(int index)
 QCoro::Task<> VideoPageState::initVideoPlayer(QString link, LoadGuard::Ticket ticket, qint64 chosenAt)
 {
     const QString key = store::progressKey(m_videoId, m_sourceIndex, m_episodeIndex);
-    const std::optional<QString> error = co_await m_session->play(ticket, link, key, chosenAt);
+    const player::SkipMarks marks = co_await m_options.load();
+    if (!ticket)
+        co_return;
+    const std::optional<QString> error = co_await m_session->play(ticket, link, key, chosenAt, marks.intro);
     if (!error || !ticket)
         co_return; // overtaken by a newer start, or the screen has closed
     if (!error->isEmpty()) {

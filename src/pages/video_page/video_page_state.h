@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "media/media_engine.h"
 #include "playback_session.h"
+#include "player_options_state.h"
 #include "volume_control.h"
 #include "widgets/play_list_models.h"
 
@@ -52,6 +53,8 @@ class VideoPageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(orvanta::media::MediaEngine *engine READ engine NOTIFY engineChanged)
     Q_PROPERTY(SourceListModel *sources READ sources CONSTANT)
     Q_PROPERTY(EpisodeListModel *episodes READ episodes CONSTANT)
+    // Tracks, speed, the intro and outro marks, the countdown to the next episode.
+    Q_PROPERTY(PlayerOptions *options READ options CONSTANT)
 
 public:
     static constexpr int kHideDelayMs = 3000;
@@ -88,6 +91,7 @@ public:
     media::MediaEngine *engine() const { return m_session ? m_session->engine() : nullptr; }
     SourceListModel *sources() { return &m_sourcesModel; }
     EpisodeListModel *episodes() { return &m_episodesModel; }
+    PlayerOptions *options() { return &m_options; }
     const QList<PackedSource> &packedSources() const { return m_sources; }
     const QList<Episode> &currentEpisodes() const { return m_episodes; }
     const std::optional<Record> &detail() const { return m_detail; }
@@ -190,6 +194,7 @@ private:
 
     SourceListModel m_sourcesModel{SourceListModel::Labels::Digits};
     EpisodeListModel m_episodesModel;
+    PlayerOptions m_options;
 };
 
 } // namespace orvanta

@@ -251,6 +251,7 @@ void PlayerOptions::episodeEnded()
 {
     if (m_countdown > 0 || !m_autoNext || !m_hasNext || !m_hasNext())
         return;
+    log::note(log::player(), QStringLiteral("Next episode in %1 s").arg(kCountdownSeconds));
     setCountdown(kCountdownSeconds);
     m_tick.start();
 }

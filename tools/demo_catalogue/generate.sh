@@ -21,7 +21,7 @@ scratch=() # half-made folders, removed if the script is interrupted
 trap 'rm -rf "${scratch[@]}"' EXIT
 
 # Bump when the drawing or encoding below changes, so old output is redone.
-readonly poster_style=2 media_style=2
+readonly poster_style=2 media_style=3
 
 font_for() { # ImageMagick font name, or the file fontconfig finds
     if convert -list font | grep -q "Font: $1\$"; then
@@ -111,12 +111,15 @@ encode_media() {
     for clip in "${clips[@]}"; do
         read -r name seconds tone source options <<<"$clip"
         (
-            local extra=()
+            local extra=() shortest=(-shortest)
             if [[ $name == long ]]; then
+                # Every input is as long as the clip; -shortest would end it
+                # at the last subtitle cue's start.
+                shortest=()
                 local cue
                 for ((cue = 0; cue < seconds; cue += 5)); do
-                    printf '%d\n00:00:%02d,000 --> 00:00:%02d,500\n演示字幕 第 %d 秒\n\n' \
-                        $((cue / 5 + 1)) "$cue" $((cue + 4)) "$cue"
+                    printf '%d\n00:%02d:%02d,000 --> 00:%02d:%02d,000\n演示字幕 第 %d 秒\n\n' $((cue / 5 + 1)) \
+                        $((cue / 60)) $((cue % 60)) $(((cue + 5) / 60)) $(((cue + 5) % 60)) "$cue"
                 done >"$out/long.srt"
                 extra=(-f lavfi -t "$seconds" -i "sine=frequency=$((tone * 3 / 2))" -i "$out/long.srt"
                     -map 0:v -map 1:a -map 2:a -map 3:s -c:s mov_text
@@ -126,7 +129,7 @@ encode_media() {
                 -f lavfi -t "$seconds" -i "$source=size=320x180:rate=25${options:+:$options}" \
                 -f lavfi -t "$seconds" -i "sine=frequency=$tone" "${extra[@]}" \
                 -c:v libx264 -preset veryfast -crf 30 -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0 \
-                -c:a aac -b:a 48k -shortest -movflags +faststart "$out/$name.mp4"
+                -c:a aac -b:a 48k "${shortest[@]}" -movflags +faststart "$out/$name.mp4"
             rm -f "$out/long.srt"
             mkdir -p "$out/hls/$name"
             ffmpeg -hide_banner -loglevel error -nostdin -y -i "$out/$name.mp4" -map 0:v -map 0:a:0 -c copy \

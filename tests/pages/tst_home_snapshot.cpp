@@ -4,6 +4,7 @@
 #include "pages/home_page/home_page_state.h"
 #include "pages/home_page/home_snapshot.h"
 #include "support/console_capture.h"
+#include "support/file_bytes.h"
 #include "support/fixture_server.h"
 #include "support/program_window.h"
 #include "support/run_task.h"
@@ -28,6 +29,8 @@ using orvanta::test::ConsoleCapture;
 using orvanta::test::findItem;
 using orvanta::test::fixture;
 using orvanta::test::FixtureServer;
+using orvanta::test::readFile;
+using orvanta::test::writeFile;
 using orvanta::test::runTask;
 
 namespace {
@@ -42,18 +45,6 @@ std::string videoList(int firstId, int count)
     return R"({"code":1,"pagecount":1,"list":[)" + list + "]}";
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The first title of each home row, in order.
 QStringList firstTitles(HomePageState &state)

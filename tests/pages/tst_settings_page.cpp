@@ -4,6 +4,7 @@
 #include "store/persisted_keys.h"
 #include "store/preferences_file.h"
 #include "support/console_capture.h"
+#include "support/file_bytes.h"
 #include "support/fixture_server.h"
 #include "support/run_task.h"
 #include "support/scratch_preferences.h"
@@ -17,23 +18,13 @@
 
 using namespace orvanta;
 using orvanta::test::FixtureServer;
+using orvanta::test::readFile;
+using orvanta::test::writeFile;
 using orvanta::test::runTask;
 using orvanta::test::ScratchPreferences;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 int configRequests(const FixtureServer &server)
 {

@@ -1,6 +1,7 @@
 #include "store/preferences_store.h"
 
 #include "core/json.h"
+#include "support/file_bytes.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 #include "support/scratch_preferences.h"
@@ -25,22 +26,10 @@ PreferencesStore *openStore()
     return runTask(PreferencesStore::open());
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 json::object parseFile(const QString &path)
 {
-    const QByteArray bytes = readBytes(path);
+    const QByteArray bytes = test::readFile(path);
     boost::system::error_code error;
     json::value value = parseJson(std::string_view(bytes.constData(), size_t(bytes.size())), error);
     if (error || !value.is_object())
@@ -206,7 +195,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, kind);
         QFETCH(QVariant, expected);
-        writeBytes(filePath(), file);
+        test::writeFile(filePath(), file);
         QCOMPARE(read(openStore(), kind, QStringLiteral("k")), expected);
     }
 
@@ -261,7 +250,7 @@ private slots:
     void unparsableFileIsMovedAside()
     {
         QFETCH(QByteArray, contents);
-        writeBytes(filePath(), contents);
+        test::writeFile(filePath(), contents);
         ConsoleCapture console;
 
         PreferencesStore *store = openStore();
@@ -269,13 +258,13 @@ private slots:
         const QStringList aside =
             QDir(m_prefs->path()).entryList({QStringLiteral("preferences.json.corrupt-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(readBytes(m_prefs->filePath(aside.first())), contents);
+        QCOMPARE(test::readFile(m_prefs->filePath(aside.first())), contents);
         QCOMPARE(console.linesStartingWith(QStringLiteral("Preferences Error: ")).size(), 1);
         QVERIFY(console.lines().first().contains(aside.first()));
 
         QVERIFY(runTask(store->writeText(QStringLiteral("a"), QStringLiteral("new"))));
         QCOMPARE(storedJson(filePath(), QStringLiteral("a")), QByteArray(R"("new")"));
-        QCOMPARE(readBytes(m_prefs->filePath(aside.first())), contents);
+        QCOMPARE(test::readFile(m_prefs->filePath(aside.first())), contents);
     }
 
     void readableFileVariants_data()
@@ -292,7 +281,7 @@ private slots:
     {
         QFETCH(QByteArray, contents);
         QFETCH(QString, foreignKey);
-        writeBytes(filePath(), contents);
+        test::writeFile(filePath(), contents);
         const json::object before = parseFile(filePath());
 
         PreferencesStore *store = openStore();
@@ -325,11 +314,11 @@ private slots:
     void untouchedMembersKeepTheirText()
     {
         QFETCH(QByteArray, member);
-        writeBytes(filePath(), "{\"orvanta.search_history\":[\"三体\"]," + member + ",\"orvanta.progress_1_0_0\":65}");
+        test::writeFile(filePath(), "{\"orvanta.search_history\":[\"三体\"]," + member + ",\"orvanta.progress_1_0_0\":65}");
         ConsoleCapture console;
 
         QVERIFY(runTask(openStore()->writeInt(QStringLiteral("progress_2_0_0"), 10)));
-        const QByteArray written = readBytes(filePath());
+        const QByteArray written = test::readFile(filePath());
         QVERIFY2(written.contains(member), written.constData());
         QVERIFY(parseFile(filePath()).size() == 4);
 
@@ -356,7 +345,7 @@ private slots:
         if (how == QLatin1String("folder")) {
             QVERIFY(QDir(m_prefs->path()).mkdir(QStringLiteral("preferences.json")));
         } else {
-            writeBytes(filePath(), original);
+            test::writeFile(filePath(), original);
             QVERIFY(QFile::setPermissions(filePath(), QFileDevice::WriteOwner));
             if (QFile probe(filePath()); probe.open(QIODevice::ReadOnly))
                 QSKIP("running with rights that ignore file permissions");
@@ -372,14 +361,14 @@ private slots:
             QVERIFY(QFileInfo(filePath()).isDir());
         } else {
             QVERIFY(QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-            QCOMPARE(readBytes(filePath()), original);
+            QCOMPARE(test::readFile(filePath()), original);
         }
     }
 
     void readOnlyFileIsNotReplaced()
     {
         const QByteArray original(R"({"orvanta.a":"x"})");
-        writeBytes(filePath(), original);
+        test::writeFile(filePath(), original);
         QVERIFY(QFile::setPermissions(filePath(), QFileDevice::ReadOwner));
         if (QFileInfo(filePath()).isWritable())
             QSKIP("running with rights that ignore file permissions");
@@ -389,7 +378,7 @@ private slots:
         QCOMPARE(store->readText(QStringLiteral("a")), QStringLiteral("x"));
         QVERIFY(!runTask(store->writeText(QStringLiteral("a"), QStringLiteral("y"))));
         QCOMPARE(store->readText(QStringLiteral("a")), QStringLiteral("y"));
-        QCOMPARE(readBytes(filePath()), original);
+        QCOMPARE(test::readFile(filePath()), original);
         QCOMPARE(console.linesStartingWith(QStringLiteral("Preferences Error: cannot save")).size(), 1);
         QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -438,7 +427,7 @@ private slots:
     void failedOpenIsNotRemembered()
     {
         const QString blocker = m_prefs->filePath(QStringLiteral("blocker"));
-        writeBytes(blocker, "a file where a folder should be");
+        test::writeFile(blocker, "a file where a folder should be");
         PreferencesStore::setFolder(blocker + QStringLiteral("/Orvanta"));
         ConsoleCapture console;
 

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 
+#include <QMutex>
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -26,6 +27,14 @@ namespace orvanta {
 namespace {
 
 constexpr int kMaxRedirects = 5;
+
+// The addresses are read by the home feed's thread too, and may change
+// while it runs (a new address saved, a test's server).
+QMutex &baseLock()
+{
+    static QMutex lock;
+    return lock;
+}
 
 QString &overrideBase()
 {
@@ -82,6 +91,7 @@ void put(Query &query, const QString &key, const QString &value)
 
 Api::BaseOrigin Api::baseOrigin()
 {
+    const QMutexLocker locker(&baseLock());
     if (!overrideBase().isEmpty())
         return BaseOrigin::Test;
     if (!qEnvironmentVariable("ORVANTA_API_BASE").trimmed().isEmpty())
@@ -91,7 +101,9 @@ Api::BaseOrigin Api::baseOrigin()
 
 QString Api::baseAddress()
 {
-    switch (baseOrigin()) {
+    const BaseOrigin origin = baseOrigin();
+    const QMutexLocker locker(&baseLock());
+    switch (origin) {
     case BaseOrigin::Test:
         return overrideBase();
     case BaseOrigin::Environment:
@@ -106,11 +118,13 @@ QString Api::baseAddress()
 
 void Api::setBaseAddress(const QString &base)
 {
+    const QMutexLocker locker(&baseLock());
     overrideBase() = base;
 }
 
 void Api::setStoredBaseAddress(const QString &base)
 {
+    const QMutexLocker locker(&baseLock());
     storedBase() = base;
 }
 

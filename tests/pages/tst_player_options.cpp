@@ -101,6 +101,8 @@ private slots:
         store::PreferencesStore::setFolder(m_folder->path());
         m_server.setReply("detail", FixtureServer::json(kTitle));
         m_server.setReply("config", FixtureServer::json(R"({"code":1,"data":{}})"));
+        // The fake ends files the moment a test says so.
+        PlayerOptions::setPlayedAtLeastMs(0);
     }
     void cleanup()
     {
@@ -274,6 +276,16 @@ private slots:
         options->toggleIntro();
         options->toggleOutro();
         QVERIFY(!options->introSet() && !options->outroSet());
+        // A mark that contradicts the other clears it: the newer one wins.
+        m_engine->setPosition(30);
+        options->toggleOutro();
+        m_engine->setPosition(40);
+        options->toggleIntro();
+        QCOMPARE(options->marks(), (player::SkipMarks{40, 0}));
+        m_engine->setPosition(20);
+        options->toggleOutro();
+        QCOMPARE(options->marks(), (player::SkipMarks{0, 20}));
+        options->toggleOutro();
         store::PreferencesStore::closeShared();
         QVERIFY(!runTask(store::PreferencesStore::open())->readText(player::skipKey(QStringLiteral("42"))));
     }
@@ -341,12 +353,44 @@ private slots:
         QTest::qWait(1200);
         QCOMPARE(state->currentEpisodeIndex(), 1);
 
+        // An episode chosen during the countdown plays; late positions of
+        // the file before, past its outro, start no countdown.
+        options->toggleOutro(); // at the fake's last position
+        m_engine->setPosition(5);
+        m_engine->setCompleted(false);
+        m_engine->setCompleted(true);
+        QCOMPARE(options->countdown(), 5);
+        state->playEpisode(0);
+        QCOMPARE(options->countdown(), 0);
+        m_engine->setPosition(50);
+        QCOMPARE(options->countdown(), 0);
+        QTRY_COMPARE(state->currentEpisodeIndex(), 0);
+        QTest::qWait(1200);
+        QCOMPARE(state->currentEpisodeIndex(), 0);
+        options->toggleOutro(); // cleared
+        state->playEpisode(1);
+        QTRY_COMPARE(state->currentEpisodeIndex(), 1);
+
         // The last episode ends as any file does.
         state->playEpisode(2);
-        QTRY_COMPARE(opens(), 3);
+        QTRY_COMPARE(opens(), 5);
         m_engine->setCompleted(false);
         m_engine->setCompleted(true);
         QCOMPARE(options->countdown(), 0);
+    }
+
+    // An episode watched to its end before opens there: it ends at once,
+    // and that starts no countdown.
+    void anEpisodeOpenedAtItsEndStartsNothing()
+    {
+        PlayerOptions::setPlayedAtLeastMs(PlayerOptions::kPlayedAtLeastMs);
+        store(store::autoNextKey(), 1);
+        store(store::progressKey(QStringLiteral("42"), 0, 0), 60);
+        auto state = open();
+        QTRY_COMPARE(opens(), 1);
+        QTRY_VERIFY(state->options()->autoNext());
+        m_engine->setCompleted(true);
+        QCOMPARE(state->options()->countdown(), 0);
     }
 };
 

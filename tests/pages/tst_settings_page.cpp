@@ -247,6 +247,27 @@ private slots:
         QVERIFY(!readFile(prefs->filePath()).contains("api_base"));
     }
 
+    // A catalogue that cannot be reached sends no menu: the error screen's
+    // 设置 still opens the page (where the address can be mended), and 首页
+    // goes back to the error screen.
+    void settingsFromTheErrorScreen()
+    {
+        Api::setStoredBaseAddress(QStringLiteral("http://127.0.0.1:1"));
+        HomePageState::setStartupTimeoutMs(20000);
+        HomePageState browse;
+        runTask(browse.initDataTask());
+        QVERIFY(browse.hasError());
+        QCOMPARE(browse.view(), HomePageState::ErrorView);
+        QCOMPARE(browse.menu()->count(), 1);
+        browse.openSettings();
+        QCOMPARE(browse.view(), HomePageState::SettingsView);
+        browse.activateMenuEntry(0);
+        QCOMPARE(browse.view(), HomePageState::ErrorView);
+        browse.openSettings();
+        browse.restartForNewAddress();
+        QCOMPARE(browse.view(), HomePageState::ConnectingView);
+    }
+
     // ORVANTA_API_BASE wins: the field is read-only and a save is refused.
     void theEnvironmentWins()
     {

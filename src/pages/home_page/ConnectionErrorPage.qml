@@ -2,7 +2,8 @@ import QtQuick
 import Orvanta
 
 // Shown when start-up failed or timed out, or the content could not be
-// loaded; the one button asks again for what failed.
+// loaded; the first button asks again for what failed, the second opens the
+// settings, where another catalogue address can be given.
 Rectangle {
     id: errorPage
     required property HomePageState browse
@@ -34,22 +35,41 @@ Rectangle {
             font.pixelSize: Theme.text(16)
         }
         Item { width: 1; height: Theme.u(40) }
-        TVButton {
-            id: retry
-            objectName: "retryButton"
+        Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            cornerRadius: Theme.u(30)
-            color: Theme.primary
-            shadowColor: Theme.primary30
-            icon: "refresh"
-            iconSize: Theme.u(24)
-            text: "立即重试"
-            textSize: Theme.text(18)
-            bold: true
-            spacing: Theme.u(10)
-            paddingH: Theme.u(40)
-            paddingV: Theme.u(15)
-            onActivate: errorPage.browse.retry()
+            spacing: Theme.u(20)
+            TVButton {
+                id: retry
+                objectName: "retryButton"
+                // Coming from the sidebar lands here, not on 设置.
+                FocusRegion.preferred: true
+                cornerRadius: Theme.u(30)
+                color: Theme.primary
+                shadowColor: Theme.primary30
+                icon: "refresh"
+                iconSize: Theme.u(24)
+                text: "立即重试"
+                textSize: Theme.text(18)
+                bold: true
+                spacing: Theme.u(10)
+                paddingH: Theme.u(40)
+                paddingV: Theme.u(15)
+                onActivate: errorPage.browse.retry()
+            }
+            TVButton {
+                objectName: "errorSettingsButton"
+                anchors.verticalCenter: retry.verticalCenter
+                kind: TVButton.Outline
+                cornerRadius: Theme.u(30)
+                icon: "settings"
+                iconSize: Theme.u(22)
+                text: "设置"
+                textSize: Theme.text(18)
+                spacing: Theme.u(10)
+                paddingH: Theme.u(30)
+                paddingV: Theme.u(13)
+                onActivate: errorPage.browse.openSettings()
+            }
         }
     }
 }

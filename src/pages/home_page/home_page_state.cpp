@@ -142,8 +142,11 @@ void HomePageState::setMenu(QList<json::object> items)
 
 void HomePageState::setSelectedIndex(int index)
 {
-    if (index == m_selectedIndex)
+    m_settingsAside = false;
+    if (index == m_selectedIndex) {
+        updateView();
         return;
+    }
     m_selectedIndex = index;
     emit selectionChanged();
     rebuildFilterRows();
@@ -193,10 +196,10 @@ void HomePageState::updateView()
     // Only the home section has the last run's content to stand in; a
     // category that cannot be loaded shows the error screen as always.
     const bool trouble = m_snapshot && (m_hasError || m_contentFailed) && m_selectedIndex == 0;
-    if (selectedTypeId() == QLatin1String("-1"))
-        view = AboutView;
-    else if (selectedTypeId() == QLatin1String("-4"))
+    if (selectedTypeId() == QLatin1String("-4") || m_settingsAside)
         view = SettingsView;
+    else if (selectedTypeId() == QLatin1String("-1"))
+        view = AboutView;
     else if ((m_hasError || m_contentFailed) && !trouble)
         view = ErrorView;
     else if (m_isLoading && m_homeRows.count() == 0 && m_videos.count() == 0 && m_selectedIndex == 0)
@@ -224,6 +227,7 @@ QCoro::Task<> HomePageState::initDataTask()
     m_contentFailed = false;
     m_timeoutTimer.stop();
     setStatus(true, false);
+    m_settingsAside = false;
     m_heldMenu.reset();
     m_heldFeatured.reset();
     // The last run's content stays on screen, menu and selection with it,
@@ -358,6 +362,18 @@ void HomePageState::restartForNewAddress()
     if (siteInfo() != before)
         emit siteInfoChanged();
     initData();
+}
+
+void HomePageState::openSettings()
+{
+    for (int i = 0; i < m_menu.count(); ++i) {
+        if (m_menu.typeIdAt(i) == QLatin1String("-4")) {
+            activateMenuEntry(i);
+            return;
+        }
+    }
+    m_settingsAside = true;
+    updateView();
 }
 
 void HomePageState::dropSnapshot()
@@ -634,8 +650,12 @@ QCoro::Task<> HomePageState::activateMenuEntryTask(int index)
         Navigator::instance()->openHistory();
         co_return;
     }
-    if (index == m_selectedIndex)
+    if (index == m_selectedIndex) {
+        // Back from the settings page opened from the error screen.
+        if (std::exchange(m_settingsAside, false))
+            updateView();
         co_return;
+    }
     changePager([](CategoryPager &pager) { pager.toFirstPage(); });
     changeFilters([](FilterSelection &filters) { filters.resetForNewSection(); });
     setSelectedIndex(index);

@@ -127,6 +127,9 @@ public:
     // The catalogue address changed: nothing of the old catalogue stays, and
     // the start-up runs against the new one.
     Q_INVOKABLE void restartForNewAddress();
+    // The settings page, also while the menu has no entry for it (a
+    // catalogue that cannot be reached sends no categories).
+    Q_INVOKABLE void openSettings();
     QCoro::Task<> initDataTask();
     // Sidebar activation by index: a section, or the search or history
     // screen.
@@ -225,6 +228,8 @@ private:
     bool m_hasError = false;
     QTimer m_timeoutTimer;
     QString m_siteName = QStringLiteral("Orvanta");
+    // The settings page shows without its menu entry being selected.
+    bool m_settingsAside = false;
     QString m_siteVersion = QStringLiteral("1.0.0");
     QString m_siteUrl;
     CategoryPager m_pager;

@@ -173,6 +173,9 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: settings.result
                 textFormat: Text.PlainText
+                // An error naming a very long address stays a few lines.
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 color: settings.testing ? Theme.grey : settings.resultOk ? Theme.green : Theme.primary
                 font.pixelSize: Theme.text(15)
             }

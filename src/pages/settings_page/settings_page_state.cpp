@@ -15,7 +15,8 @@ namespace orvanta {
 
 namespace {
 
-const QString kInvalid = QStringLiteral("地址无效：请输入以 http:// 或 https:// 开头的地址");
+const QString kInvalid =
+    QStringLiteral("地址无效：请输入以 http:// 或 https:// 开头的完整网址（端口不超过 65535，不含空格、用户名和密码）");
 
 } // namespace
 

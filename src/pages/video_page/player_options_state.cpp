@@ -17,6 +17,12 @@ double &speedOfRun()
     return speed;
 }
 
+int &playedAtLeastMs()
+{
+    static int ms = PlayerOptions::kPlayedAtLeastMs;
+    return ms;
+}
+
 } // namespace
 
 PlayerOptions::PlayerOptions(QObject *parent) : QObject(parent)
@@ -31,6 +37,11 @@ PlayerOptions::PlayerOptions(QObject *parent) : QObject(parent)
         }
     });
     m_speeds.setChoices(player::speedLabels(), player::speedIndex(runSpeed()));
+}
+
+void PlayerOptions::setPlayedAtLeastMs(int ms)
+{
+    playedAtLeastMs() = ms;
 }
 
 double PlayerOptions::runSpeed()
@@ -99,7 +110,8 @@ void PlayerOptions::episodeStarting()
 {
     cancelCountdown();
     m_choicesApplied = false;
-    m_outroReached = false;
+    m_outroReached = true;
+    m_sinceStart.start();
 }
 
 void PlayerOptions::onTracks()
@@ -199,12 +211,16 @@ void PlayerOptions::chooseSpeed(int row)
 
 void PlayerOptions::toggleIntro()
 {
-    if (m_marks.intro > 0)
+    if (m_marks.intro > 0) {
         m_marks.intro = 0;
-    else if (m_engine)
+    } else if (m_engine) {
         m_marks.intro = qint64(std::floor(std::max(0.0, m_engine->position())));
-    else
+        // The newer mark wins over one it contradicts.
+        if (m_marks.outro > 0 && m_marks.outro <= m_marks.intro)
+            m_marks.outro = 0;
+    } else {
         return;
+    }
     emit marksChanged();
     storeMarks();
 }
@@ -215,6 +231,8 @@ void PlayerOptions::toggleOutro()
         m_marks.outro = 0;
     } else if (m_engine) {
         m_marks.outro = qint64(std::floor(std::max(0.0, m_engine->position())));
+        if (m_marks.outro <= m_marks.intro)
+            m_marks.intro = 0;
         // Set where playback stands: that is no end to act on now.
         m_outroReached = true;
     } else {
@@ -251,6 +269,12 @@ void PlayerOptions::episodeEnded()
 {
     if (m_countdown > 0 || !m_autoNext || !m_hasNext || !m_hasNext())
         return;
+    // Opened at its very end (watched to the end before): the next episode
+    // is not the user's choice yet.
+    if (m_sinceStart.isValid() && m_sinceStart.elapsed() < playedAtLeastMs()) {
+        log::note(log::player(), QStringLiteral("Ended at once: no countdown"));
+        return;
+    }
     log::note(log::player(), QStringLiteral("Next episode in %1 s").arg(kCountdownSeconds));
     setCountdown(kCountdownSeconds);
     m_tick.start();

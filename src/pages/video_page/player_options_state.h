@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -37,6 +38,10 @@ class PlayerOptions : public QObject
 
 public:
     static constexpr int kCountdownSeconds = 5;
+    // An episode that ends sooner after it began starts no countdown.
+    static constexpr int kPlayedAtLeastMs = 3000;
+    // Tests shorten it.
+    static void setPlayedAtLeastMs(int ms);
 
     explicit PlayerOptions(QObject *parent = nullptr);
 
@@ -102,8 +107,12 @@ private:
     player::TrackChoice m_subtitleChoice;
     // The choices were applied to the file playing.
     bool m_choicesApplied = false;
-    // The outro of this episode was reached (until playback goes back before it).
+    // The outro of this episode was reached, or the episode has not yet been
+    // seen playing before it (positions of the file before may still come,
+    // and a resume past the outro is no end): until a position before it.
     bool m_outroReached = false;
+    // Since the episode began: one that ends at once was opened at its end.
+    QElapsedTimer m_sinceStart;
     int m_countdown = 0;
     QTimer m_tick;
     QMetaObject::Connection m_positions;

@@ -100,7 +100,7 @@ PY
 soak-mpv)
     url=$1 minutes=$2
     : >"$ORVANTA_OUT"
-    mpv --no-config --force-window=yes --vo=gpu --gpu-sw --geometry=1080x720 \
+    mpv --no-config --force-window=yes --vo=gpu --gpu-sw --geometry=1080x720 --audio-fallback-to-null=yes \
         --input-ipc-server="$SESSION_DIR/mpv.sock" --log-file="$SESSION_DIR/mpv.log" \
         "$url" > >(stamp_lines >"$ORVANTA_OUT") 2>&1 &
     ORVANTA_PID=$!
@@ -143,7 +143,7 @@ mpv)
     # video area (the window less its side panel); Enter loads the file.
     printf 'ENTER loadfile "%s"\n' "$url" >"$SESSION_DIR/input.conf"
     : >"$ORVANTA_OUT"
-    mpv --no-config --idle=yes --force-window=yes --vo=gpu --gpu-sw --geometry=1080x720 \
+    mpv --no-config --idle=yes --force-window=yes --vo=gpu --gpu-sw --geometry=1080x720 --audio-fallback-to-null=yes \
         --input-conf="$SESSION_DIR/input.conf" --log-file="$SESSION_DIR/mpv.log" --msg-level=cplayer=v \
         > >(stamp_lines >"$ORVANTA_OUT") 2>&1 &
     ORVANTA_PID=$!

@@ -161,6 +161,12 @@ int run(int &argc, char **argv)
     // libraries are loading, anything else that needs the loader waits for
     // all of them. Qt's Windows default is Direct3D; mpv renders with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // Drawn in software (Mesa's llvmpipe, no GPU), a window this size is a
+    // few tiles a frame: spread over every core, the threads' hand-offs cost
+    // more than they save (a paused frame 19 ms of CPU on 15 threads, 14 on
+    // 2). The user's own setting stays; a GPU driver never reads it.
+    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "2");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanta"));
     // Connecting takes a round trip to the bus, which need not hold up the

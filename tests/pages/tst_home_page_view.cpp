@@ -411,10 +411,17 @@ private slots:
         QVERIFY(visibleTexts().contains("立即重试"));
 
         server->setReply("list", FixtureServer::json(fixture("categories.json")));
-        press(Qt::Key_Down); // 首页
-        press(Qt::Key_Right); // the retry button
+        // The retry takes the focus by itself; from 首页, Right lands on it
+        // too, and Right again on 设置 beside it.
         QQuickItem *retry = findItem(window->contentItem(), QStringLiteral("retryButton"));
-        QVERIFY(retry && retry->hasActiveFocus());
+        QTRY_VERIFY(retry && retry->hasActiveFocus());
+        QVERIFY(FocusNavigator::instance()->focusTile(findItem(window->contentItem(), QStringLiteral("sidebarEntry_0")), false));
+        press(Qt::Key_Right);
+        QVERIFY(retry->hasActiveFocus());
+        press(Qt::Key_Right);
+        QVERIFY(findItem(window->contentItem(), QStringLiteral("errorSettingsButton"))->hasActiveFocus());
+        press(Qt::Key_Left);
+        QVERIFY(retry->hasActiveFocus());
         press(Qt::Key_Return);
         QTRY_VERIFY(visibleTexts().contains("最新综艺"));
         QVERIFY(!visibleTexts().contains("网络连接困难"));

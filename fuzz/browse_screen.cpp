@@ -98,11 +98,12 @@ void showSidebarAndFilters(const json::array &categories, const json::object &co
     qsizetype topLevel = 0;
     for (const json::value &category : categories)
         topLevel += isTopLevel(category) ? 1 : 0;
-    // "首页" first and the three fixed entries last, whatever the service sent.
-    FUZZ_CHECK(entries.size() == topLevel + 4);
+    // "首页" first and the four fixed entries last, whatever the service sent.
+    FUZZ_CHECK(entries.size() == topLevel + 5);
     FUZZ_CHECK(textOf(entries.front(), "type_name") == QStringLiteral("首页"));
-    FUZZ_CHECK(textOf(entries[entries.size() - 3], "type_name") == QStringLiteral("搜索"));
-    FUZZ_CHECK(textOf(entries[entries.size() - 2], "type_name") == QStringLiteral("历史"));
+    FUZZ_CHECK(textOf(entries[entries.size() - 4], "type_name") == QStringLiteral("搜索"));
+    FUZZ_CHECK(textOf(entries[entries.size() - 3], "type_name") == QStringLiteral("历史"));
+    FUZZ_CHECK(textOf(entries[entries.size() - 2], "type_name") == QStringLiteral("设置"));
     FUZZ_CHECK(textOf(entries.back(), "type_name") == QStringLiteral("关于"));
     for (const json::object &entry : entries)
         FUZZ_CHECK(!textOf(entry, "icon").isEmpty());

@@ -28,19 +28,8 @@ program=$build/src/orvanta
 # frame, and whether kept rows were shown before it (yes/no).
 run_once() {
     local home=$1 out=$work/run.out
-    : >"$out"
-    (
-        printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
-        HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-            exec "$program" 2>&1
-    ) | stamp >"$out" &
-    local pipeline=$!
-    for _ in $(seq 400); do
-        grep -q "First frame after" "$out" && break
-        sleep 0.05
-    done
-    stop "$(awk '$2 == "start" {print $4; exit}' "$out")"
-    wait "$pipeline" 2>/dev/null || true
+    run_until "$out" "First frame after" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+        XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" "$program"
     awk '
         $2 == "start" { start = $3 }
         /rows shown from the last run/ { kept = 1 }
@@ -52,18 +41,7 @@ qml=${QML_RUNTIME:-/usr/lib/qt6/bin/qml}
 # One run of the qml runtime on $1: prints the milliseconds to its first frame.
 run_bare() {
     local out=$work/bare.out
-    : >"$out"
-    (
-        printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
-        exec "$qml" "$1" 2>&1
-    ) | stamp >"$out" &
-    local pipeline=$!
-    for _ in $(seq 400); do
-        grep -q "First frame" "$out" && break
-        sleep 0.05
-    done
-    stop "$(awk '$2 == "start" {print $4; exit}' "$out")"
-    wait "$pipeline" 2>/dev/null || true
+    run_until "$out" "First frame" "$qml" "$1"
     awk '$2 == "start" { start = $3 } /First frame/ && !done { printf "%.0f\n", ($1 - start) * 1000; done = 1 }
          END { if (!done) print "NA" }' "$out"
 }

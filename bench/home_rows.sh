@@ -47,18 +47,9 @@ for rtt in "${rtts[@]}"; do
         out=$work/run.out
         # Each run loads the home section from the catalogue: none kept.
         rm -f "$work/home/.cache/Orvanta/Orvanta/home.json"
-        (
-            printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
-            HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
-                XDG_CACHE_HOME=$work/home/.cache ORVANTA_API_BASE=$base exec "$program" 2>&1
-        ) | stamp >"$out" &
-        pipeline=$!
-        for _ in $(seq 400); do
-            grep -q 'rows shown$' "$out" && break
-            sleep 0.05
-        done
-        stop "$(awk '$2 == "start" {print $4; exit}' "$out")"
-        wait "$pipeline" 2>/dev/null || true
+        run_until "$out" 'rows shown$' HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+            XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" ORVANTA_API_BASE="$base" \
+            "$program"
         # The requests one after another: config and list leave together,
         # every later one waits for the one before, so the last one leaves
         # (requests - 2) round trips after the first at best.

@@ -50,4 +50,25 @@ stamp() {
     done
 }
 
+# Runs a command (env assignments may lead) with its output stamped into OUT
+# after a line "start TIME PID", until a line matching PATTERN comes (at most
+# 20 s), then ends it.
+#   run_until OUT PATTERN COMMAND...
+run_until() {
+    local out=$1 pattern=$2
+    shift 2
+    : >"$out"
+    (
+        printf 'start %s %s\n' "$EPOCHREALTIME" "$BASHPID"
+        exec env "$@" 2>&1
+    ) | stamp >"$out" &
+    local pipeline=$!
+    for _ in $(seq 400); do
+        grep -q -- "$pattern" "$out" && break
+        sleep 0.05
+    done
+    stop "$(awk '$2 == "start" {print $4; exit}' "$out")"
+    wait "$pipeline" 2>/dev/null || true
+}
+
 median() { sort -n | awk '{v[NR] = $1} END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

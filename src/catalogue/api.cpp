@@ -89,21 +89,30 @@ void put(Query &query, const QString &key, const QString &value)
 
 } // namespace
 
+namespace {
+
+// Under baseLock.
+Api::BaseOrigin originLocked()
+{
+    if (!overrideBase().isEmpty())
+        return Api::BaseOrigin::Test;
+    if (!qEnvironmentVariable("ORVANTA_API_BASE").trimmed().isEmpty())
+        return Api::BaseOrigin::Environment;
+    return storedBase().isEmpty() ? Api::BaseOrigin::BuiltIn : Api::BaseOrigin::Stored;
+}
+
+} // namespace
+
 Api::BaseOrigin Api::baseOrigin()
 {
     const QMutexLocker locker(&baseLock());
-    if (!overrideBase().isEmpty())
-        return BaseOrigin::Test;
-    if (!qEnvironmentVariable("ORVANTA_API_BASE").trimmed().isEmpty())
-        return BaseOrigin::Environment;
-    return storedBase().isEmpty() ? BaseOrigin::BuiltIn : BaseOrigin::Stored;
+    return originLocked();
 }
 
 QString Api::baseAddress()
 {
-    const BaseOrigin origin = baseOrigin();
     const QMutexLocker locker(&baseLock());
-    switch (origin) {
+    switch (originLocked()) {
     case BaseOrigin::Test:
         return overrideBase();
     case BaseOrigin::Environment:

@@ -68,6 +68,16 @@ void MediaEngine::updateTracks(QList<MediaTrack> tracks)
     emit tracksChanged();
 }
 
+void MediaEngine::updateSelectedTrack(MediaTrack::Kind kind, int id)
+{
+    QList<MediaTrack> tracks = m_tracks;
+    for (MediaTrack &track : tracks) {
+        if (track.kind == kind)
+            track.selected = track.id == id;
+    }
+    updateTracks(std::move(tracks));
+}
+
 namespace {
 
 EngineFactory &factory()

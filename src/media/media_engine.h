@@ -115,6 +115,8 @@ protected:
     void updateMuted(bool value);
     void updateSpeed(double value);
     void updateTracks(QList<MediaTrack> tracks);
+    // The track of that kind now playing; 0: none.
+    void updateSelectedTrack(MediaTrack::Kind kind, int id);
 
 private:
     bool m_buffering = false;

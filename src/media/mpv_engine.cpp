@@ -743,13 +743,7 @@ void MpvEngine::handleProperty(const Event &event)
     case Observed::Sid: {
         // A track's number, or "no" (none of that kind plays) or "auto".
         const auto kind = Observed(event.reply) == Observed::Aid ? MediaTrack::Kind::Audio : MediaTrack::Kind::Subtitle;
-        const int id = event.available ? event.text.toInt() : 0;
-        QList<MediaTrack> list = tracks();
-        for (MediaTrack &track : list) {
-            if (track.kind == kind)
-                track.selected = track.id == id;
-        }
-        updateTracks(std::move(list));
+        updateSelectedTrack(kind, event.available ? event.text.toInt() : 0);
         break;
     }
     }

@@ -313,6 +313,8 @@ QCoro::Task<bool> saveApiBase(QString base)
 {
     co_return co_await withStore(QStringLiteral("Settings Write Error: "), false,
                                  [&base](PreferencesStore &store) -> QCoro::Task<bool> {
+                                     if (base.isEmpty())
+                                         co_return co_await store.remove(apiBaseKey());
                                      co_return co_await store.writeText(apiBaseKey(), base);
                                  });
 }

@@ -119,6 +119,7 @@ QCoro::Task<bool> saveVolume(int volume);
 
 // The catalogue address the user chose, as Api::normaliseBaseAddress keeps it.
 QString apiBaseKey();
+// An empty one removes the key: the built-in address again.
 QCoro::Task<bool> saveApiBase(QString base);
 // Whether the next episode starts by itself when one ends: 1 or 0.
 QString autoNextKey();

@@ -159,7 +159,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(bool, ok);
         std::unique_ptr<FixtureServer> typed = std::make_unique<FixtureServer>();
-        typed->setReply("config", FixtureServer::Reply{200, config.toStdString()});
+        typed->setReply("config", FixtureServer::json(config.toStdString()));
         const QString address = typed->baseAddress();
         if (config.isEmpty())
             typed.reset();

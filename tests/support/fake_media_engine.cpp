@@ -117,14 +117,8 @@ void FakeMediaEngine::selectTrack(media::MediaTrack::Kind kind, int id)
 {
     const bool audio = kind == media::MediaTrack::Kind::Audio;
     m_calls << (audio ? QStringLiteral("audio ") : QStringLiteral("subtitle ")) + QString::number(id);
-    if (m_released)
-        return;
-    QList<media::MediaTrack> tracks = this->tracks();
-    for (media::MediaTrack &track : tracks) {
-        if (track.kind == kind)
-            track.selected = track.id == id;
-    }
-    updateTracks(std::move(tracks));
+    if (!m_released)
+        updateSelectedTrack(kind, id);
 }
 
 void FakeMediaEngine::setTracks(QList<media::MediaTrack> tracks)

@@ -129,17 +129,7 @@ QCoro::Task<> SettingsPageState::runSave(QString typed)
         }
     }
     QPointer<SettingsPageState> self(this);
-    bool written = false;
-    if (base) {
-        written = co_await store::saveApiBase(*base);
-    } else {
-        try {
-            store::PreferencesStore *prefs = co_await store::PreferencesStore::open();
-            written = co_await prefs->remove(store::apiBaseKey());
-        } catch (const std::exception &e) {
-            console::line(QStringLiteral("Settings Write Error: ") + QString::fromUtf8(e.what()));
-        }
-    }
+    const bool written = co_await store::saveApiBase(base.value_or(QString()));
     if (!self)
         co_return;
     if (!written) {

@@ -7,14 +7,18 @@
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
-#include <QSGSimpleTextureNode>
-#include <QSGTexture>
+#include <QSGSimpleRectNode>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace orvanta::media {
 
@@ -43,81 +47,257 @@ void *glProcAddress(void *, const char *name)
     return gl ? reinterpret_cast<void *>(gl->getProcAddress(name)) : nullptr;
 }
 
-// mpv's update callback: a new frame, or the picture needs drawing again.
-void requestUpdate(void *link)
-{
-    static_cast<SurfaceLink *>(link)->post([](VideoSurface *item) {
-        item->update();
-        emit item->pictureComing();
-    });
-}
+// The answers to the margins the underlay sets match no request of the
+// engine's, which counts up from 1, so its queue lets them pass.
+constexpr quint64 kMarginReply = ~quint64(0);
 
 } // namespace
 
-// Lives on the render thread. It holds the core while its render context
-// exists, and frees the context there before letting the core go.
-class MpvRenderer final : public QQuickFramebufferObject::Renderer
+// A copy of the picture as mpv last drew it into the window, to draw again
+// while mpv has no new one. Render thread only, GL context current.
+class PictureCache
 {
 public:
-    explicit MpvRenderer(std::shared_ptr<SurfaceLink> link) : m_link(std::move(link)) {}
-    ~MpvRenderer() override
+    // Draws the copy into the window at `rect`; false when there is none of
+    // that place (or blits are not to be had), so mpv must draw.
+    bool draw(GLuint window, const QRect &rect)
     {
-        QObject::disconnect(m_swapWatch);
-        freeContext();
+        if (!m_valid || rect != m_rect)
+            return false;
+        blit(m_fbo, QRect(QPoint(0, 0), rect.size()), window, rect);
+        return true;
     }
 
-protected:
-    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
+    // Copies what mpv just drew at `rect`.
+    void keep(GLuint window, const QRect &rect)
     {
-        return new QOpenGLFramebufferObject(size);
+        m_valid = false;
+        if (rect.isEmpty() || !prepare(rect.size()))
+            return;
+        blit(window, rect, m_fbo, QRect(QPoint(0, 0), rect.size()));
+        m_rect = rect;
+        m_valid = true;
     }
 
-    void synchronize(QQuickFramebufferObject *item) override
+    void forget() { m_valid = false; }
+
+    void release()
     {
-        watchSwaps(item->window());
-        std::shared_ptr<MpvCore> core = static_cast<VideoSurface *>(item)->coreForRenderer();
+        m_valid = false;
+        if (!m_fbo)
+            return;
+        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+        gl->glDeleteFramebuffers(1, &m_fbo);
+        gl->glDeleteTextures(1, &m_texture);
+        m_fbo = m_texture = 0;
+        m_size = {};
+    }
+
+private:
+    bool prepare(const QSize &size)
+    {
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        // Blits between framebuffers: OpenGL 3.0 and OpenGL ES 3.0.
+        if (context->format().majorVersion() < 3)
+            return false;
+        if (m_fbo && size == m_size)
+            return true;
+        release();
+        QOpenGLFunctions *gl = context->functions();
+        gl->glGenTextures(1, &m_texture);
+        gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+        gl->glGenFramebuffers(1, &m_fbo);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
+        const bool complete = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        m_size = size;
+        if (!complete)
+            release();
+        return complete;
+    }
+
+    static void blit(GLuint from, const QRect &source, GLuint to, const QRect &target)
+    {
+        QOpenGLExtraFunctions *gl = QOpenGLContext::currentContext()->extraFunctions();
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        gl->glBlitFramebuffer(source.left(), source.top(), source.left() + source.width(),
+                              source.top() + source.height(), target.left(), target.top(),
+                              target.left() + target.width(), target.top() + target.height(),
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    GLuint m_texture = 0;
+    GLuint m_fbo = 0;
+    QSize m_size;
+    QRect m_rect;
+    bool m_valid = false;
+};
+
+// Lives on the render thread, one per item and window, fed by the window's
+// signals. It holds the core while its render context exists, and frees the
+// context there, with the window's GL context current, before letting the
+// core go: when the item has gone, when it moved to another window, or when
+// the window's scene graph goes.
+class MpvUnderlay
+{
+public:
+    MpvUnderlay(std::shared_ptr<SurfaceLink> link, QQuickWindow *window) : m_link(std::move(link)), m_window(window)
+    {
+    }
+    ~MpvUnderlay()
+    {
+        // Only a window destroyed without its scene graph's end leaves a
+        // context here, with no GL context to free it in: the core, which
+        // must outlive the context, is kept rather than freed under it.
+        if (m_context)
+            new std::shared_ptr<MpvCore>(std::move(m_core));
+    }
+
+    static void start(const std::shared_ptr<MpvUnderlay> &self)
+    {
+        QQuickWindow *window = self->m_window;
+        std::lock_guard lock(self->m_connectionsMutex);
+        // Direct: each runs on the thread that renders the window.
+        self->m_connections = {
+            QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [self] { self->synchronize(); },
+                             Qt::DirectConnection),
+            QObject::connect(window, &QQuickWindow::beforeRenderPassRecording, window, [self] { self->render(); },
+                             Qt::DirectConnection),
+            QObject::connect(window, &QQuickWindow::frameSwapped, window, [self] { self->frameSwapped(); },
+                             Qt::DirectConnection),
+            QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [self] { self->release(); },
+                             Qt::DirectConnection),
+        };
+    }
+
+    // From the UI thread: the item no longer shows in this window.
+    void retire() { m_retired.store(true); }
+
+    // mpv's update callback: a new frame, or the picture needs drawing again.
+    static void requestUpdate(void *link)
+    {
+        static_cast<SurfaceLink *>(link)->post([](VideoSurface *item) { item->pictureRequested(); });
+    }
+
+private:
+    struct Margins
+    {
+        double left = -1, right = -1, top = -1, bottom = -1;
+        bool operator==(const Margins &) const = default;
+    };
+
+    // The UI thread waits meanwhile: the item can be read.
+    void synchronize()
+    {
+        VideoSurface *item = nullptr;
+        if (!m_retired.load()) {
+            std::lock_guard lock(m_link->mutex);
+            item = m_link->item;
+        }
+        if (!item) {
+            release();
+            stop();
+            return;
+        }
+        std::shared_ptr<MpvCore> core = item->coreForRenderer();
         if (core != m_core) {
             freeContext();
             m_core = std::move(core);
             m_failed = false;
+            m_margins = {};
         }
         // Made here rather than in render(): the UI thread, waiting for the
         // load it holds back, hears of it as soon as the sync ends, instead
         // of after this frame and whatever frame it is waiting to sync next.
         if (m_core && !m_context && !m_failed)
             createContext();
+        m_draw = m_context && item->showsPicture();
+        const qreal ratio = m_window->effectiveDevicePixelRatio();
+        m_size = QSize(qRound(m_window->width() * ratio), qRound(m_window->height() * ratio));
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        // In the framebuffer's pixels, bottom row first.
+        m_pixels = QRect(qRound(area.left() * ratio), qRound((m_window->height() - area.bottom()) * ratio),
+                         qRound(area.width() * ratio), qRound(area.height() * ratio))
+                       .intersected(QRect(QPoint(0, 0), m_size));
+        if (m_core && m_window->width() > 0 && m_window->height() > 0)
+            placePicture(area);
     }
 
-    void render() override
+    // mpv always draws into the whole target; margins, as ratios of the
+    // window, box the picture into the item's place.
+    void placePicture(const QRectF &area)
     {
-        if (m_core && !m_context && !m_failed)
-            createContext();
-        if (!m_context) {
-            QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-            gl->glClearColor(0, 0, 0, 1);
-            gl->glClear(GL_COLOR_BUFFER_BIT);
+        const double w = m_window->width();
+        const double h = m_window->height();
+        const auto ratio = [](double v) { return std::clamp(v, 0.0, 1.0); };
+        const Margins wanted{ratio(area.left() / w), ratio((w - area.right()) / w), ratio(area.top() / h),
+                             ratio((h - area.bottom()) / h)};
+        if (wanted == m_margins)
             return;
-        }
-        QOpenGLFramebufferObject *fbo = framebufferObject();
-        mpv_opengl_fbo target{int(fbo->handle()), fbo->width(), fbo->height(), 0};
-        // mpv draws the picture centred in the target with its aspect ratio
-        // and clears the rest to black.
-        int flipY = 0;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
-            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
+        m_margins = wanted;
         const MpvApi &api = m_core->api();
-        const bool newFrame = api.render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-        api.render_context_render(m_context, params);
+        const std::array<std::pair<const char *, double>, 4> values{{
+            {"video-margin-ratio-left", wanted.left},
+            {"video-margin-ratio-right", wanted.right},
+            {"video-margin-ratio-top", wanted.top},
+            {"video-margin-ratio-bottom", wanted.bottom},
+        }};
+        for (auto [name, value] : values)
+            api.set_property_async(m_core->handle(), kMarginReply, name, MPV_FORMAT_DOUBLE, &value);
+    }
+
+    void render()
+    {
+        if (!m_draw || !m_context)
+            return;
+        m_window->beginExternalCommands();
+        // The scene graph's last frame left its depth test, scissor and
+        // blending on; mpv expects GL's defaults.
+        QQuickOpenGLUtils::resetOpenGLState();
+        const MpvApi &api = m_core->api();
+        const bool wanted = api.render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
+        const GLuint window = QOpenGLContext::currentContext()->defaultFramebufferObject();
+        // The window is drawn anew in every frame, the picture with it. When
+        // mpv has nothing new (paused, and something else moves), the same
+        // picture comes from a copy: mpv would convert and scale it again.
+        if (wanted || !m_cache.draw(window, m_pixels)) {
+            // The window's own framebuffer, bottom row first.
+            mpv_opengl_fbo target{int(window), m_size.width(), m_size.height(), 0};
+            int flipY = 1;
+            mpv_render_param params[] = {
+                {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+                {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                {MPV_RENDER_PARAM_INVALID, nullptr},
+            };
+            api.render_context_render(m_context, params);
+            QQuickOpenGLUtils::resetOpenGLState();
+            if (wanted)
+                m_cache.forget();
+            else
+                m_cache.keep(window, m_pixels);
+        }
         // mpv leaves its own bindings behind; the scene graph expects its own.
         QQuickOpenGLUtils::resetOpenGLState();
-        if (const qint64 since = newFrame ? m_core->takeFirstFrameMark() : -1; since >= 0)
+        m_window->endExternalCommands();
+        if (const qint64 since = wanted ? m_core->takeFirstFrameMark() : -1; since >= 0)
             m_firstFrameSince = since;
     }
 
-private:
+    // A file's first frame counts once it is on screen: when the window that
+    // holds it has swapped.
+    void frameSwapped()
+    {
+        if (m_firstFrameSince < 0)
+            return;
+        const qint64 ms = (MpvCore::now() - std::exchange(m_firstFrameSince, -1)) / 1000000;
+        m_link->post([ms](VideoSurface *) {
+            log::note(log::player(), QStringLiteral("First video frame after %1 ms").arg(ms));
+        });
+    }
+
     void createContext()
     {
         const MpvApi &api = m_core->api();
@@ -144,6 +324,8 @@ private:
 
     void freeContext()
     {
+        m_draw = false;
+        m_cache.release();
         if (!m_context)
             return;
         const MpvApi &api = m_core->api();
@@ -151,50 +333,48 @@ private:
         api.render_context_set_update_callback(m_context, nullptr, nullptr);
         api.render_context_free(m_context);
         m_context = nullptr;
+        QQuickOpenGLUtils::resetOpenGLState();
         const quintptr core = quintptr(m_core.get());
         m_link->post([core](VideoSurface *item) { item->renderContextFreed(core); });
     }
 
-    // A file's first frame counts once it is on screen: when the window that
-    // holds it has swapped. frameSwapped comes on this (render) thread.
-    void watchSwaps(QQuickWindow *window)
+    void release()
     {
-        if (window == m_swapWindow)
-            return;
-        QObject::disconnect(m_swapWatch);
-        m_swapWindow = window;
-        if (window)
-            m_swapWatch = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { frameSwapped(); },
-                                           Qt::DirectConnection);
+        freeContext();
+        m_core.reset();
+        m_failed = false;
+        m_firstFrameSince = -1;
     }
 
-    void frameSwapped()
+    // Ends the window's calls; the last of them lets this object go.
+    void stop()
     {
-        if (m_firstFrameSince < 0)
-            return;
-        const qint64 ms = (MpvCore::now() - std::exchange(m_firstFrameSince, -1)) / 1000000;
-        m_link->post([ms](VideoSurface *) {
-            log::note(log::player(), QStringLiteral("First video frame after %1 ms").arg(ms));
-        });
+        std::lock_guard lock(m_connectionsMutex);
+        for (const QMetaObject::Connection &c : std::exchange(m_connections, {}))
+            QObject::disconnect(c);
     }
 
     std::shared_ptr<SurfaceLink> m_link;
+    QQuickWindow *const m_window;
+    std::atomic<bool> m_retired{false};
+    std::mutex m_connectionsMutex;
+    std::vector<QMetaObject::Connection> m_connections;
+
     std::shared_ptr<MpvCore> m_core;
     mpv_render_context *m_context = nullptr;
     bool m_failed = false;
-    QQuickWindow *m_swapWindow = nullptr;
-    QMetaObject::Connection m_swapWatch;
+    bool m_draw = false;
+    QSize m_size;
+    QRect m_pixels;
+    Margins m_margins;
+    PictureCache m_cache;
     qint64 m_firstFrameSince = -1;
 };
 
-VideoSurface::VideoSurface(QQuickItem *parent)
-    : QQuickFramebufferObject(parent), m_link(std::make_shared<SurfaceLink>())
+VideoSurface::VideoSurface(QQuickItem *parent) : QQuickItem(parent), m_link(std::make_shared<SurfaceLink>())
 {
     m_link->item = this;
-    // The texture is as large as the item, pixel for pixel: nearest sampling
-    // shows the same picture as linear at a fraction of a software
-    // renderer's cost, paid again on every frame of the window.
-    setSmooth(false);
+    setFlag(ItemHasContents);
     // An item made with a parent is in its window before our itemChange()
     // could hear of it.
     watchWindow(window());
@@ -211,6 +391,11 @@ VideoSurface::~VideoSurface()
         std::lock_guard lock(m_link->mutex);
         m_link->item = nullptr;
     }
+    if (m_underlay)
+        m_underlay->retire();
+    // The underlay frees its context in the window's next frame.
+    if (m_window)
+        m_window->update();
     if (m_attached)
         m_attached->detachSurface();
 }
@@ -228,45 +413,37 @@ void VideoSurface::setEngine(MediaEngine *engine)
             update();
         });
         if (auto *mpv = qobject_cast<MpvEngine *>(engine))
-            connect(mpv, &MpvEngine::coreReleased, this, &QQuickItem::update);
+            connect(mpv, &MpvEngine::coreReleased, this, [this] {
+                if (m_window)
+                    m_window->update();
+            });
     }
     updateAttachment();
     update();
     emit engineChanged();
 }
 
-QQuickFramebufferObject::Renderer *VideoSurface::createRenderer() const
+// Black where there is no picture; nothing at all where mpv paints it.
+QSGNode *VideoSurface::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
 {
-    return new MpvRenderer(m_link);
-}
-
-// The base class hands its texture to the scene graph as translucent, so
-// every frame blends the whole picture over what lies beneath it. mpv fills
-// the target completely, black bars included: drawn opaque, the scene graph
-// skips the blending and whatever the picture covers.
-QSGNode *VideoSurface::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
-{
-    QSGNode *result = QQuickFramebufferObject::updatePaintNode(node, data);
-    auto *textureNode = dynamic_cast<QSGSimpleTextureNode *>(result);
-    QSGTexture *given = textureNode ? textureNode->texture() : nullptr;
-    if (!given || !given->hasAlphaChannel())
-        return result;
-    auto *native = given->nativeInterface<QNativeInterface::QSGOpenGLTexture>();
-    if (!native)
-        return result;
-    QSGTexture *opaque =
-        QNativeInterface::QSGOpenGLTexture::fromNative(native->nativeTexture(), window(), given->textureSize());
-    // The base class deletes the node's texture when it makes a new one.
-    textureNode->setTexture(opaque);
-    delete given;
-    return result;
+    if (showsPicture() || width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    auto *rect = static_cast<QSGSimpleRectNode *>(node);
+    if (!rect)
+        rect = new QSGSimpleRectNode(boundingRect(), Qt::black);
+    rect->setRect(boundingRect());
+    return rect;
 }
 
 void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickFramebufferObject::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange)
         watchWindow(value.window);
+    else if (change == ItemVisibleHasChanged)
+        setContextReady(m_contextReady);
 }
 
 void VideoSurface::watchWindow(QQuickWindow *window)
@@ -274,13 +451,22 @@ void VideoSurface::watchWindow(QQuickWindow *window)
     if (window == m_window)
         return;
     disconnect(m_windowVisibility);
+    if (m_underlay) {
+        m_underlay->retire();
+        m_underlay.reset();
+        if (m_window)
+            m_window->update();
+    }
     m_window = window;
-    if (window)
+    if (window) {
         m_windowVisibility =
             connect(window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
                 if (v == QWindow::Minimized || v == QWindow::Hidden)
                     pauseEngine();
             });
+        m_underlay = std::make_shared<MpvUnderlay>(m_link, window);
+        MpvUnderlay::start(m_underlay);
+    }
     updateAttachment();
 }
 
@@ -296,8 +482,11 @@ void VideoSurface::updateAttachment()
     if (m_attached)
         m_attached->detachSurface();
     m_attached = wanted;
+    setContextReady(false);
     if (wanted)
         wanted->attachSurface();
+    if (m_window)
+        m_window->update();
 }
 
 std::shared_ptr<MpvCore> VideoSurface::coreForRenderer() const
@@ -309,6 +498,7 @@ void VideoSurface::renderContextCreated(quintptr core, bool created, const QStri
 {
     if (!m_attached || quintptr(m_attached->core().get()) != core)
         return;
+    setContextReady(created);
     if (created)
         m_attached->renderContextCreated();
     else
@@ -317,8 +507,27 @@ void VideoSurface::renderContextCreated(quintptr core, bool created, const QStri
 
 void VideoSurface::renderContextFreed(quintptr core)
 {
-    if (m_attached && quintptr(m_attached->core().get()) == core)
+    if (m_attached && quintptr(m_attached->core().get()) == core) {
+        setContextReady(false);
         m_attached->renderContextFreed();
+    }
+}
+
+void VideoSurface::pictureRequested()
+{
+    if (m_window)
+        m_window->update();
+    emit pictureComing();
+}
+
+void VideoSurface::setContextReady(bool ready)
+{
+    m_contextReady = ready;
+    if (showsPicture() == m_shownPicture)
+        return;
+    m_shownPicture = showsPicture();
+    update();
+    emit showsPictureChanged();
 }
 
 void VideoSurface::pauseEngine()

@@ -364,8 +364,9 @@ void TestMediaEngine::releaseWhileOpenPending()
 
 void TestMediaEngine::surfaceDrawsThePictureCentred()
 {
-    // Declared in QML as the player screen does; twice as wide as the
-    // picture, so it stands in the middle with black either side.
+    // Declared in QML as the player screen does: beside a panel, under a
+    // mark, twice as wide as the picture, so it stands in the middle of the
+    // surface with black either side.
     MpvEngine engine;
     QQmlEngine qml;
     app::prepareEngine(qml);
@@ -375,8 +376,10 @@ void TestMediaEngine::surfaceDrawsThePictureCentred()
         import QtQuick
         import Orvanta
         Window {
-            width: 640; height: 240; color: "green"
-            VideoSurface { anchors.fill: parent; engine: mediaEngine }
+            width: 800; height: 240; color: "green"
+            Rectangle { width: 160; height: 240; color: "gray" }
+            VideoSurface { objectName: "surface"; x: 160; width: 640; height: 240; engine: mediaEngine }
+            Rectangle { objectName: "mark"; x: 440; y: 100; width: 40; height: 40; color: "white" }
         })",
                       QUrl());
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
@@ -384,6 +387,8 @@ void TestMediaEngine::surfaceDrawsThePictureCentred()
     auto *surface = window->findChild<VideoSurface *>();
     QVERIFY(surface);
     QCOMPARE(surface->engine(), &engine);
+    auto *mark = window->findChild<QQuickItem *>(QStringLiteral("mark"));
+    QVERIFY(mark);
 
     // Opened before the window shows: the load waits for the picture's context.
     std::optional<QString> opened;
@@ -395,12 +400,29 @@ void TestMediaEngine::surfaceDrawsThePictureCentred()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), kPlayTimeout);
     QCOMPARE(*opened, QString());
-    const auto drawn = [&window] {
+    QVERIFY(surface->showsPicture());
+    const auto drawn = [&window, mark] {
         const QImage shot = window->grabWindow();
-        return near(shot.pixel(320, 40), qRgb(255, 0, 0)) && near(shot.pixel(320, 200), qRgb(0, 0, 255)) &&
-               near(shot.pixel(60, 120), qRgb(0, 0, 0)) && near(shot.pixel(580, 120), qRgb(0, 0, 0));
+        const int markX = int(mark->x()) + 20;
+        return near(shot.pixel(80, 120), qRgb(128, 128, 128)) && near(shot.pixel(600, 40), qRgb(255, 0, 0)) &&
+               near(shot.pixel(600, 200), qRgb(0, 0, 255)) && near(shot.pixel(220, 120), qRgb(0, 0, 0)) &&
+               near(shot.pixel(740, 120), qRgb(0, 0, 0)) && near(shot.pixel(markX, 120), qRgb(255, 255, 255));
     };
     QTRY_VERIFY_WITH_TIMEOUT(drawn(), kPlayTimeout);
+
+    // Paused, the window still draws the picture in each frame that
+    // something else moves in.
+    engine.pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!engine.playing(), kPlayTimeout);
+    for (int x : {400, 520, 360}) {
+        mark->setX(x);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(), kPlayTimeout);
+    }
+
+    // Hidden, it lets the window's own colour through again.
+    surface->setVisible(false);
+    QVERIFY(!surface->showsPicture());
+    QTRY_VERIFY_WITH_TIMEOUT(near(window->grabWindow().pixel(600, 40), qRgb(0, 128, 0)), kPlayTimeout);
 }
 
 void TestMediaEngine::stopDropsALoadThatWaitsForThePicture()

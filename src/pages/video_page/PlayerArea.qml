@@ -11,6 +11,7 @@ Item {
     readonly property var engine: player.engine
     property bool fullScreen: false
     readonly property Item tile: areaTile
+    readonly property bool showsPicture: surface.showsPicture
     signal fullScreenRequested(bool on)
 
     // Every key that reaches the area keeps the bar up; only an Enter-like

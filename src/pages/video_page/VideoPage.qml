@@ -8,7 +8,9 @@ import Orvanta
 Rectangle {
     id: page
     objectName: "videoPage"
-    color: Theme.background
+    // The picture is painted under the whole window: the page must not
+    // cover it.
+    color: playerArea.showsPicture ? Theme.clear : Theme.background
 
     property string videoId
     property int sourceIndex: 0

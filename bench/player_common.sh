@@ -2,6 +2,13 @@
 # Helpers for the player benchmarks, sourced after tests/program/session.sh.
 # Every run has an X server of its own, so its CPU time is the run's alone.
 
+# Without a sound device mpv tries each audio output in turn, and SDL's spends
+# about 100 ms before it gives up, on some starts of the program and every
+# start of the standalone mpv: a start figure would measure that lottery.
+# SDL's silent device gives both sides an audio output at once, as a
+# machine with a sound card would.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
 # The CPU time (clock ticks, user + system) a process has used so far.
 cpu_ticks() {
     local stat

@@ -2,6 +2,8 @@
 
 #include "mpv_api.h"
 
+#include <QThread>
+
 namespace orvanta::media {
 
 namespace {
@@ -57,19 +59,35 @@ const Option kOptions[] = {
     {"sub-border-style", "background-box", nullptr, true},
 };
 
+// A software decoder runs a thread per core and one more, up to 16, each
+// with frames of its own in flight. Past 8 a player that decodes in real
+// time gains nothing but memory (some 30 MB on 16 threads at 720p) and a
+// frame of delay per thread; below that, mpv's own choice.
+const char *decoderThreads()
+{
+    return QThread::idealThreadCount() > 8 ? "8" : "0";
+}
+
+QString apply(const MpvApi &api, mpv_handle *handle, const Option &option)
+{
+    int result = api.set_option_string(handle, option.name, option.value);
+    if (result < 0 && option.fallback)
+        result = api.set_option_string(handle, option.name, option.fallback);
+    if (result < 0 && !option.optional)
+        return QStringLiteral("mpv option %1=%2: %3")
+            .arg(QLatin1String(option.name), QLatin1String(option.value), api.errorText(result));
+    return {};
+}
+
 } // namespace
 
 QString applyPlayerOptions(const MpvApi &api, mpv_handle *handle)
 {
     for (const Option &option : kOptions) {
-        int result = api.set_option_string(handle, option.name, option.value);
-        if (result < 0 && option.fallback)
-            result = api.set_option_string(handle, option.name, option.fallback);
-        if (result < 0 && !option.optional)
-            return QStringLiteral("mpv option %1=%2: %3")
-                .arg(QLatin1String(option.name), QLatin1String(option.value), api.errorText(result));
+        if (QString error = apply(api, handle, option); !error.isEmpty())
+            return error;
     }
-    return {};
+    return apply(api, handle, Option{"vd-lavc-threads", decoderThreads()});
 }
 
 } // namespace orvanta::media

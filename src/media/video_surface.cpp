@@ -217,7 +217,7 @@ private:
         m_draw = m_context && item->showsPicture();
         const qreal ratio = m_window->effectiveDevicePixelRatio();
         m_size = QSize(qRound(m_window->width() * ratio), qRound(m_window->height() * ratio));
-        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF area = item->mapRectToScene(item->boundingRect());
         // In the framebuffer's pixels, bottom row first.
         m_pixels = QRect(qRound(area.left() * ratio), qRound((m_window->height() - area.bottom()) * ratio),
                          qRound(area.width() * ratio), qRound(area.height() * ratio))
@@ -273,11 +273,12 @@ private:
                 {MPV_RENDER_PARAM_INVALID, nullptr},
             };
             api.render_context_render(m_context, params);
-            QQuickOpenGLUtils::resetOpenGLState();
-            if (wanted)
+            if (wanted) {
                 m_cache.forget();
-            else
+            } else {
+                QQuickOpenGLUtils::resetOpenGLState();
                 m_cache.keep(window, m_pixels);
+            }
         }
         // mpv leaves its own bindings behind; the scene graph expects its own.
         QQuickOpenGLUtils::resetOpenGLState();
@@ -443,7 +444,7 @@ void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
     if (change == ItemSceneChange)
         watchWindow(value.window);
     else if (change == ItemVisibleHasChanged)
-        setContextReady(m_contextReady);
+        updateShowsPicture();
 }
 
 void VideoSurface::watchWindow(QQuickWindow *window)
@@ -523,6 +524,11 @@ void VideoSurface::pictureRequested()
 void VideoSurface::setContextReady(bool ready)
 {
     m_contextReady = ready;
+    updateShowsPicture();
+}
+
+void VideoSurface::updateShowsPicture()
+{
     if (showsPicture() == m_shownPicture)
         return;
     m_shownPicture = showsPicture();

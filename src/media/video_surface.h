@@ -60,6 +60,7 @@ private:
     void renderContextFreed(quintptr core);
     void pictureRequested();
     void setContextReady(bool ready);
+    void updateShowsPicture();
     void watchWindow(QQuickWindow *window);
     void updateAttachment();
     void pauseEngine();

@@ -470,6 +470,24 @@ private slots:
         QCOMPARE(VideoPageState::isFullScreenKey(keys.first()), keys.first() == Qt::Key_F);
     }
 
+    // An episode at its end plays again from the start; one merely paused
+    // goes on where it is.
+    void playAtTheEndStartsOver()
+    {
+        auto state = open(0, 0);
+        QTRY_COMPARE(m_engine->positionListeners(), 1);
+        m_engine->clearCalls();
+        m_engine->setPlaying(false);
+        state->togglePlay();
+        QCOMPARE(m_engine->calls(), QStringList{"togglePause"});
+
+        m_engine->clearCalls();
+        m_engine->setPosition(100);
+        m_engine->setCompleted(true);
+        QVERIFY(state->handleMediaKey(Qt::Key_MediaPlay));
+        QCOMPARE(m_engine->calls(), QStringList({"seek 0", "togglePause"}));
+    }
+
     void nextAndPreviousEpisodeKeys()
     {
         auto state = open(0, 0);

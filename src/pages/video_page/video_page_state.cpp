@@ -398,8 +398,14 @@ void VideoPageState::hideControls()
 
 void VideoPageState::togglePlay()
 {
-    if (!m_disposed && engine())
-        engine()->togglePause();
+    media::MediaEngine *player = m_disposed ? nullptr : engine();
+    if (!player)
+        return;
+    // At the end of a file mpv holds its last frame, paused: playing again
+    // starts the episode over, past its intro, as players do.
+    if (player->completed() && !player->playing())
+        player->seek(double(m_options.marks().intro));
+    player->togglePause();
 }
 
 void VideoPageState::skipBack(double shownPosition)

@@ -167,6 +167,10 @@ int run(int &argc, char **argv)
     // 2). The user's own setting stays; a GPU driver never reads it.
     if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
         qputenv("LP_NUM_THREADS", "2");
+    // mpv may play through SDL's audio output, and SDL then takes over
+    // SIGINT and SIGTERM for a quit event no one reads: the program would no
+    // longer end when told to.
+    qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanta"));
     // Connecting takes a round trip to the bus, which need not hold up the

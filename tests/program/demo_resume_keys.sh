@@ -7,6 +7,7 @@
 source "$(dirname "$0")/session.sh"
 session_begin
 start_catalogue "$2" "$3"
+export SDL_AUDIODRIVER=dummy
 start_orvanta "$1"
 dismiss_update_dialog
 prefs=$SESSION_DIR/home/.local/share/Orvanta/Orvanta/preferences.json
@@ -61,9 +62,16 @@ poll "the episode did not resume from the stored position ($saved s)" resumed_pa
 sleep 2
 press Left
 wait_for_pictures resumed
-press Escape Escape
 
-# A new run reads the same file.
+# A new run reads the same file. The first is told to end while it plays,
+# its sound through SDL's silent device (as where SDL's is the output that
+# works, and SDL takes SIGTERM over unless told not to): it ends at once.
+kill "$ORVANTA_PID"
+for _ in $(seq 25); do
+    kill -0 "$ORVANTA_PID" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$ORVANTA_PID" 2>/dev/null && fail "the program did not end within 5 s of TERM while it played"
 stop_orvanta
 : >"$ORVANTA_OUT"
 start_orvanta "$1"

@@ -43,6 +43,7 @@ public:
     // file's first frame. -1 when nothing waits for a first frame.
     void awaitFirstFrame(qint64 since) { m_firstFrameSince.store(since); }
     qint64 takeFirstFrameMark() { return m_firstFrameSince.exchange(-1); }
+    bool awaitsFirstFrame() const { return m_firstFrameSince.load() >= 0; }
 
     static qint64 now();
 

@@ -263,7 +263,10 @@ private:
         // The window is drawn anew in every frame, the picture with it. When
         // mpv has nothing new (paused, and something else moves), the same
         // picture comes from a copy: mpv would convert and scale it again.
-        if (wanted || !m_cache.draw(window, m_pixels)) {
+        // Until the file's first frame, mpv only clears its place: cheaper
+        // than a copy, which in software waits for the whole frame so far.
+        const bool keep = !m_core->awaitsFirstFrame();
+        if (wanted || !keep || !m_cache.draw(window, m_pixels)) {
             // The window's own framebuffer, bottom row first.
             mpv_opengl_fbo target{int(window), m_size.width(), m_size.height(), 0};
             int flipY = 1;
@@ -273,7 +276,7 @@ private:
                 {MPV_RENDER_PARAM_INVALID, nullptr},
             };
             api.render_context_render(m_context, params);
-            if (wanted) {
+            if (wanted || !keep) {
                 m_cache.forget();
             } else {
                 QQuickOpenGLUtils::resetOpenGLState();

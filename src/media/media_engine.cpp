@@ -2,6 +2,9 @@
 
 #include "mpv_engine.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace orvanta::media {
 
 void MediaEngine::pause()
@@ -86,18 +89,70 @@ EngineFactory &factory()
     return f;
 }
 
-} // namespace
+struct Reserve
+{
+    std::unique_ptr<MediaEngine> engine;
+    int handedOut = 0; // engines given to players and not yet destroyed
+    bool retrying = false;
+    bool watchingQuit = false;
+};
 
-std::unique_ptr<MediaEngine> createEngine()
+Reserve &reserve()
+{
+    static Reserve r;
+    return r;
+}
+
+std::unique_ptr<MediaEngine> makeEngine()
 {
     if (const EngineFactory &f = factory())
         return f();
     return std::make_unique<MpvEngine>();
 }
 
+// A released core may take a while to shut down; try again after it.
+constexpr int kRetryMs = 100;
+
+} // namespace
+
+std::unique_ptr<MediaEngine> createEngine()
+{
+    Reserve &r = reserve();
+    std::unique_ptr<MediaEngine> engine = std::move(r.engine);
+    if (!engine)
+        engine = makeEngine();
+    if (engine) {
+        ++r.handedOut;
+        QObject::connect(engine.get(), &QObject::destroyed, [] { --reserve().handedOut; });
+    }
+    return engine;
+}
+
 void setEngineFactory(EngineFactory f)
 {
+    reserve().engine.reset();
     factory() = std::move(f);
+}
+
+void prepareEngine()
+{
+    Reserve &r = reserve();
+    auto *app = QCoreApplication::instance();
+    if (r.engine || r.handedOut > 0 || !app)
+        return;
+    // A new mpv core waits for the old ones to be gone (see MpvEngine).
+    if (!factory() && MpvEngine::shutdownsPending()) {
+        if (!std::exchange(r.retrying, true))
+            QTimer::singleShot(kRetryMs, app, [] {
+                reserve().retrying = false;
+                prepareEngine();
+            });
+        return;
+    }
+    r.engine = makeEngine();
+    // Freed while the application still runs its event loop.
+    if (!std::exchange(r.watchingQuit, true))
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [] { reserve().engine.reset(); });
 }
 
 } // namespace orvanta::media

@@ -130,9 +130,15 @@ private:
     QList<MediaTrack> m_tracks;
 };
 
-// Makes the engine a player screen uses; tests install a fake.
+// Makes the engine a player screen uses (the one made ahead, if any); tests
+// install a fake, which drops an engine made ahead.
 using EngineFactory = std::function<std::unique_ptr<MediaEngine>()>;
 std::unique_ptr<MediaEngine> createEngine();
 void setEngineFactory(EngineFactory factory);
+// Makes the next player's engine ahead of time (a screen the user may play
+// from calls it), so that a player screen only has to open its file. Does
+// nothing while a player's engine exists or one is made already; waits for
+// released engines to finish shutting down rather than make the UI wait.
+void prepareEngine();
 
 } // namespace orvanta::media

@@ -181,6 +181,12 @@ void awaitTerminations()
 
 } // namespace
 
+bool MpvEngine::shutdownsPending()
+{
+    std::lock_guard lock(terminations().mutex);
+    return terminations().running > 0;
+}
+
 MpvCore::~MpvCore()
 {
     auto terminate = m_api.terminate_destroy;

@@ -67,6 +67,9 @@ public:
     // Empty while the core runs; otherwise why it could not start, which is
     // also what open() answers.
     QString startError() const { return m_startError; }
+    // Whether cores of released engines are still shutting down: a new
+    // engine made now would wait for them.
+    static bool shutdownsPending();
 
     QCoro::Task<> stop() override;
     QCoro::Task<QString> open(MediaItem item) override;

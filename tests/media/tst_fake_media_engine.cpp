@@ -18,6 +18,7 @@ private slots:
     void manualCompletionResumesFromTheEventLoop();
     void autoCompletionFollowsCallOrder();
     void releaseCompletesPendingAndSilences();
+    void engineMadeAheadGoesToTheNextPlayer();
 };
 
 void TestFakeMediaEngine::recordsCallsInOrder()
@@ -112,6 +113,38 @@ void TestFakeMediaEngine::releaseCompletesPendingAndSilences()
     QCOMPARE(positions.count(), 2);
     QCOMPARE(errors.count(), 0);
     QVERIFY(engine.isReleased());
+}
+
+// One engine is made ahead, only while no player holds one, and the next
+// player takes it; a new factory drops it.
+void TestFakeMediaEngine::engineMadeAheadGoesToTheNextPlayer()
+{
+    int made = 0;
+    orvanta::media::setEngineFactory([&made] {
+        ++made;
+        return std::make_unique<FakeMediaEngine>();
+    });
+    orvanta::media::prepareEngine();
+    orvanta::media::prepareEngine();
+    QCOMPARE(made, 1);
+    std::unique_ptr<orvanta::media::MediaEngine> player = orvanta::media::createEngine();
+    QVERIFY(player);
+    QCOMPARE(made, 1);
+    orvanta::media::prepareEngine();
+    QCOMPARE(made, 1);
+    player.reset();
+    orvanta::media::prepareEngine();
+    QCOMPARE(made, 2);
+
+    int madeLater = 0;
+    orvanta::media::setEngineFactory([&madeLater] {
+        ++madeLater;
+        return std::make_unique<FakeMediaEngine>();
+    });
+    player = orvanta::media::createEngine();
+    QCOMPARE(madeLater, 1);
+    player.reset();
+    orvanta::media::setEngineFactory({});
 }
 
 QTEST_GUILESS_MAIN(TestFakeMediaEngine)

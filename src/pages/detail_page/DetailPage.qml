@@ -27,6 +27,7 @@ Rectangle {
         objectName: "detailState"
         videoId: page.videoId
     }
+    ScreenEvents.onReturnedTo: detailState.preparePlayer()
 
     LoadingPulse {
         objectName: "detailSpinner"

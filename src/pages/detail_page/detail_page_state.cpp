@@ -6,7 +6,10 @@
 #include "catalogue/picture_address.h"
 #include "catalogue/recent_detail.h"
 #include "core/console.h"
+#include "media/media_engine.h"
 #include "navigation/navigator.h"
+
+#include <QTimer>
 
 #include <exception>
 
@@ -54,6 +57,15 @@ void DetailPageState::setVideoId(const QString &videoId)
 void DetailPageState::componentComplete()
 {
     fetchDetail();
+    preparePlayer();
+}
+
+void DetailPageState::preparePlayer()
+{
+    // After the screen's slide: making the engine takes a few milliseconds
+    // of the UI thread.
+    constexpr int kAfterSlideMs = 300;
+    QTimer::singleShot(kAfterSlideMs, this, [] { media::prepareEngine(); });
 }
 
 std::optional<QString> DetailPageState::shownText(const Record &record, std::string_view key)

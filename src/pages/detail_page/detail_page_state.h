@@ -77,6 +77,9 @@ public:
     // episode, an episode tile from that episode.
     Q_INVOKABLE void play();
     Q_INVOKABLE void openEpisode(int episodeIndex);
+    // Has the player's engine made while this screen shows (again), so that
+    // the player only has to open the file.
+    Q_INVOKABLE void preparePlayer();
 
     // A member's text, or nothing where the screen's default applies
     // (absent, null, or a type that holds no text); not yet decoded for

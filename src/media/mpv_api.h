@@ -25,6 +25,8 @@ struct MpvApi
     decltype(&::mpv_request_log_messages) request_log_messages = nullptr;
     decltype(&::mpv_wait_event) wait_event = nullptr;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
+    decltype(&::mpv_hook_add) hook_add = nullptr;
+    decltype(&::mpv_hook_continue) hook_continue = nullptr;
 
     // Render API (OpenGL), used on the scene graph's render thread.
     decltype(&::mpv_render_context_create) render_context_create = nullptr;

@@ -221,6 +221,7 @@ struct MpvEngine::Event
     double number = 0;
     bool flag = false;
     qint64 entry = -1;
+    uint64_t hook = 0;
     int reason = 0;
     int fileError = 0;
     QString prefix;
@@ -232,8 +233,7 @@ struct MpvEngine::Event
 MpvEngine::MpvEngine(QObject *parent)
     : MediaEngine(parent),
       m_requests([this](const MpvRequest &r) { return send(r); },
-                 [this](MpvRequest r, int error) { finish(std::move(r), error); },
-                 [this] { return loadMustWait(); })
+                 [this](MpvRequest r, int error) { finish(std::move(r), error); })
 {
     m_clock.start();
     m_deadline.setSingleShot(true);
@@ -280,6 +280,8 @@ void MpvEngine::start()
     m_api->request_log_messages(handle, "warn");
     for (const ObservedProperty &p : kObserved)
         m_api->observe_property(handle, uint64_t(p.id), p.name, p.format);
+    // After the file has opened, before its decoders and video output.
+    m_api->hook_add(handle, 0, "on_preloaded", 0);
     m_core = std::move(core);
     m_api->set_wakeup_callback(
         handle, [](void *engine) { static_cast<MpvEngine *>(engine)->postDrain(); }, this);
@@ -306,6 +308,8 @@ void MpvEngine::shutDown(const QString &reason)
         // Silence at once: a surface may hold the core a little longer.
         StringArrayNode silence({QByteArrayLiteral("stop")});
         m_api->command_node_async(handle, 0, silence.node());
+        // A held file would keep the core's playback waiting until then.
+        releaseHeldFile(true);
     }
     m_core.reset();
     for (const auto &done : pending)
@@ -436,14 +440,14 @@ void MpvEngine::detachSurface()
 {
     if (m_surfaces > 0 && --m_surfaces == 0)
         m_renderReady = false;
-    m_requests.pump();
+    releaseHeldFile(false);
 }
 
 void MpvEngine::renderContextCreated()
 {
     m_renderReady = true;
     m_renderFailed = false;
-    m_requests.pump();
+    releaseHeldFile(false);
 }
 
 void MpvEngine::renderContextFailed(const QString &error)
@@ -451,7 +455,7 @@ void MpvEngine::renderContextFailed(const QString &error)
     m_renderFailed = true;
     if (!m_released)
         emit errorOccurred(QStringLiteral("video output: ") + error);
-    m_requests.pump();
+    releaseHeldFile(false);
 }
 
 void MpvEngine::renderContextFreed()
@@ -459,9 +463,16 @@ void MpvEngine::renderContextFreed()
     m_renderReady = false;
 }
 
-bool MpvEngine::loadMustWait() const
+bool MpvEngine::pictureMustWait() const
 {
     return m_surfaces > 0 && !m_renderReady && !m_renderFailed;
+}
+
+void MpvEngine::releaseHeldFile(bool always)
+{
+    if (!m_heldFile || !m_core || (!always && pictureMustWait()))
+        return;
+    m_api->hook_continue(m_core->handle(), *std::exchange(m_heldFile, std::nullopt));
 }
 
 bool MpvEngine::send(const MpvRequest &op)
@@ -538,6 +549,11 @@ void MpvEngine::failOpen(const MpvRequest &op, const QString &error)
 
 void MpvEngine::finish(MpvRequest op, int error)
 {
+    // A file held before its video output ends once mpv has taken the stop
+    // or the next load: let go of it sooner, and it would make its video
+    // output without a picture first.
+    if (op.kind == MpvRequest::Kind::Stop || op.kind == MpvRequest::Kind::Load)
+        releaseHeldFile(true);
     switch (op.kind) {
     case MpvRequest::Kind::Stop:
         op.done->resolve();
@@ -619,6 +635,9 @@ MpvEngine::Event MpvEngine::copyEvent(const mpv_event &raw) const
     case MPV_EVENT_START_FILE:
         e.entry = static_cast<const mpv_event_start_file *>(raw.data)->playlist_entry_id;
         break;
+    case MPV_EVENT_HOOK:
+        e.hook = static_cast<const mpv_event_hook *>(raw.data)->id;
+        break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(raw.data);
         e.entry = end->playlist_entry_id;
@@ -656,6 +675,11 @@ void MpvEngine::handleEvent(const Event &event)
     case MPV_EVENT_FILE_LOADED:
         if (const auto target = m_tracker.fileLoaded())
             m_seekOp = m_requests.enqueue(seekRequest(*target));
+        break;
+    case MPV_EVENT_HOOK:
+        m_heldFile = event.hook;
+        // A file stopped or replaced since goes on at once, to its end.
+        releaseHeldFile(!m_tracker.startedFileWanted());
         break;
     case MPV_EVENT_SEEK:
         m_tracker.seekStarted();

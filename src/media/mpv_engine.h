@@ -82,10 +82,12 @@ public:
     void selectTrack(MediaTrack::Kind kind, int id) override;
     void release() override;
 
-    // For the video surface. mpv gives up on a file's video when the file
-    // starts before a render context exists, so while a surface is attached
-    // a load waits until its renderer reports the context; without a surface
-    // loads go ahead (and play without a picture).
+    // For the video surface. mpv gives up on a file's video when its video
+    // output starts before a render context exists. A load goes to mpv at
+    // once, and the file opens meanwhile; while a surface is attached whose
+    // renderer has not reported the context yet, mpv is held just before it
+    // makes the file's decoders and video output. Without a surface files
+    // go ahead (and play without a picture).
     std::shared_ptr<MpvCore> core() const { return m_core; }
     void attachSurface();
     void detachSurface();
@@ -112,7 +114,11 @@ private:
     void handleProperty(const Event &event);
     // Notifies what the tracker changed and arms its deadline.
     void applyTracker();
-    bool loadMustWait() const;
+    bool pictureMustWait() const;
+    // Lets a file held before its video output go on: when the picture can
+    // be drawn, or at once (`always`) when the file is being replaced or
+    // stopped anyway.
+    void releaseHeldFile(bool always);
 
     const MpvApi *m_api = nullptr;
     std::shared_ptr<MpvCore> m_core;
@@ -128,6 +134,8 @@ private:
     int m_surfaces = 0;
     bool m_renderReady = false;
     bool m_renderFailed = false;
+    // mpv's id for the file held before its video output.
+    std::optional<uint64_t> m_heldFile;
     MpvRequestQueue m_requests;
 
     PlaybackTracker m_tracker;

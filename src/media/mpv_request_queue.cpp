@@ -6,18 +6,6 @@ namespace orvanta::media {
 
 quint64 MpvRequestQueue::enqueue(MpvRequest request)
 {
-    // A load still waiting is dropped by a stop or a newer open behind it:
-    // loading and at once stopping it comes to the same, and a surface that
-    // never draws (hidden before its first frame) must not hold every later
-    // call back.
-    const bool supersedes = request.kind == MpvRequest::Kind::Stop || request.kind == MpvRequest::Kind::Headers;
-    if (supersedes && !m_inFlight && !m_queue.empty() && m_queue.front().kind == MpvRequest::Kind::Load &&
-        m_loadsHeld()) {
-        const MpvRequest dropped = std::move(m_queue.front());
-        m_queue.pop_front();
-        if (dropped.done)
-            dropped.done->resolve();
-    }
     request.id = ++m_nextId;
     const quint64 id = request.id;
     m_queue.push_back(std::move(request));
@@ -37,8 +25,6 @@ bool waitsForAnswer(MpvRequest::Kind kind)
 void MpvRequestQueue::pump()
 {
     while (!m_stopped && !m_inFlight && !m_queue.empty()) {
-        if (m_queue.front().kind == MpvRequest::Kind::Load && m_loadsHeld())
-            return; // pumped again when loads may go
         MpvRequest next = std::move(m_queue.front());
         m_queue.pop_front();
         if (!m_send(next)) {

@@ -42,10 +42,8 @@ struct MpvRequest
 // wait for their answers: mpv carries out a client's requests in the order
 // they came, and waiting would cost the load behind them a turn of the UI
 // thread each, which is busy drawing the new screen then. Their answers are
-// still taken as they come. A load waits while loads are held (a
-// surface has no render context yet); a stop or a newer open queued behind
-// such a load drops it. It knows nothing of mpv itself: sending and acting
-// on answers are the engine's.
+// still taken as they come. It knows nothing of mpv itself: sending and
+// acting on answers are the engine's.
 class MpvRequestQueue
 {
 public:
@@ -55,20 +53,15 @@ public:
     // A request is done: answered with mpv's error code (0 or more: fine),
     // or refused at once.
     using Finish = std::function<void(MpvRequest, int error)>;
-    // Whether a load must wait now.
-    using LoadsHeld = std::function<bool()>;
 
     static constexpr int kRefused = -4; // MPV_ERROR_INVALID_PARAMETER
 
-    MpvRequestQueue(Send send, Finish finish, LoadsHeld loadsHeld)
-        : m_send(std::move(send)), m_finish(std::move(finish)), m_loadsHeld(std::move(loadsHeld))
+    MpvRequestQueue(Send send, Finish finish) : m_send(std::move(send)), m_finish(std::move(finish))
     {
     }
 
     // Queues the request and sends what can go; returns its id.
     quint64 enqueue(MpvRequest request);
-    // Sends what can go now (loads may have been let through).
-    void pump();
     // mpv answered request `id`: it is finished and the next one goes.
     void answered(quint64 id, int error);
     // Drops the queued requests of one open (its first part failed).
@@ -80,9 +73,10 @@ public:
     void setStopped(bool stopped) { m_stopped = stopped; }
 
 private:
+    void pump();
+
     Send m_send;
     Finish m_finish;
-    LoadsHeld m_loadsHeld;
     std::deque<MpvRequest> m_queue;
     std::optional<MpvRequest> m_inFlight;
     // Sent without waiting for their answers, oldest first.

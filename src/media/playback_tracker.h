@@ -64,6 +64,8 @@ public:
     // When timeReached() has something to do; none while nothing waits.
     std::optional<qint64> deadline() const;
 
+    // The file mpv started last is the one the latest open asked for.
+    bool startedFileWanted() const { return m_entry >= 0 && m_startedEntry == m_entry; }
     bool buffering() const { return m_pausedForCache || (m_starting && m_coreIdle); }
     bool completed() const { return m_completed; }
     // A position to notify, once each.

@@ -100,7 +100,7 @@ private slots:
     void releaseWhileOpenPending_data();
     void releaseWhileOpenPending();
     void surfaceDrawsThePictureCentred();
-    void stopDropsALoadThatWaitsForThePicture();
+    void stopEndsAFileHeldForThePicture();
     void pausesWhenTheWindowHides();
     void withoutSurfaceOpenStillCompletes();
 
@@ -317,7 +317,7 @@ void TestMediaEngine::endBeforeAnyFrameIsAFailure()
 void TestMediaEngine::releaseWhileOpenPending_data()
 {
     QTest::addColumn<bool>("playing");
-    QTest::newRow("before any picture can be drawn") << false;
+    QTest::newRow("a file held before any picture can be drawn") << false;
     QTest::newRow("while a file plays") << true;
 }
 
@@ -332,12 +332,13 @@ void TestMediaEngine::releaseWhileOpenPending()
         auto stopping = rig->engine.stop();
         rig->startOpen(url("/halves.mp4"));
         rig->engine.seek(3);
+        QVERIFY(!rig->opened);
     } else {
-        // A hidden window draws nothing, so the load waits for the surface.
+        // A hidden window draws nothing, so the file waits for the surface.
         rig->startOpen(url("/clip.mp4"));
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->opened, std::optional<QString>(QString()), kPlayTimeout);
+        QTest::qWait(300);
     }
-    QVERIFY(!rig->opened);
 
     int notifications = 0;
     const auto count = [&notifications] { ++notifications; };
@@ -354,7 +355,7 @@ void TestMediaEngine::releaseWhileOpenPending()
     engine.seek(1);
     engine.togglePause();
     QTRY_VERIFY(rig->opened.has_value());
-    QVERIFY(!rig->opened->isEmpty());
+    QCOMPARE(rig->opened->isEmpty(), !playing);
     QTest::qWait(300);
     QCOMPARE(notifications, 0);
     QCOMPARE(test::runTask(engine.open(MediaItem{url("/clip.mp4"), {}})),
@@ -390,17 +391,21 @@ void TestMediaEngine::surfaceDrawsThePictureCentred()
     auto *mark = window->findChild<QQuickItem *>(QStringLiteral("mark"));
     QVERIFY(mark);
 
-    // Opened before the window shows: the load waits for the picture's context.
+    // Opened well before the window shows: the file opens, and mpv waits
+    // for the picture's context before it makes the video output.
+    m_server->clearRequests();
     std::optional<QString> opened;
     auto opening = [](MpvEngine &e, std::optional<QString> &out, QString url) -> QCoro::Task<> {
         MediaItem item{url, {}};
         out = co_await e.open(std::move(item));
     }(engine, opened, url("/halves.mp4"));
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), kPlayTimeout);
     QCOMPARE(*opened, QString());
-    QVERIFY(surface->showsPicture());
+    QTRY_VERIFY_WITH_TIMEOUT(!requestsFor("/halves.mp4").empty(), kPlayTimeout);
+    QTest::qWait(300);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(surface->showsPicture(), kPlayTimeout);
     const auto drawn = [&window, mark] {
         const QImage shot = window->grabWindow();
         const int markX = int(mark->x()) + 20;
@@ -425,21 +430,26 @@ void TestMediaEngine::surfaceDrawsThePictureCentred()
     QTRY_VERIFY_WITH_TIMEOUT(near(window->grabWindow().pixel(600, 40), qRgb(0, 128, 0)), kPlayTimeout);
 }
 
-void TestMediaEngine::stopDropsALoadThatWaitsForThePicture()
+void TestMediaEngine::stopEndsAFileHeldForThePicture()
 {
-    // The window never shows before the stop, so nothing can be drawn yet.
+    // The window never shows before the stop, so nothing can be drawn yet:
+    // the file opens but does not play, and a stop (or the next open) ends it.
     m_server->clearRequests();
     Rig rig;
     rig.startOpen(url("/halves.mp4"));
-    QTest::qWait(200);
-    QVERIFY(!rig.opened);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.opened, std::optional<QString>(QString()), kPlayTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!requestsFor("/halves.mp4").empty(), kPlayTimeout);
+    QTest::qWait(300);
+    QVERIFY2(rig.engine.position() == 0, "the held file played");
     test::runTask(rig.engine.stop());
-    QTRY_COMPARE(rig.opened, std::optional<QString>(QString()));
 
+    rig.startOpen(url("/halves.mp4"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.opened, std::optional<QString>(QString()), kPlayTimeout);
+    QTest::qWait(300);
     QVERIFY(rig.show());
     QCOMPARE(test::runTask(rig.engine.open(MediaItem{url("/clip.mp4"), {}})), QString());
     QTRY_VERIFY_WITH_TIMEOUT(rig.engine.position() > 0.5, kPlayTimeout);
-    QVERIFY2(requestsFor("/halves.mp4").empty(), "the dropped load reached the server");
+    QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join(u'\n')));
 }
 
 void TestMediaEngine::pausesWhenTheWindowHides()

@@ -31,7 +31,6 @@ QString name(Kind kind)
 struct Rig
 {
     QStringList log;
-    bool loadsHeld = false;
     QList<Kind> refuse;
     quint64 lastSent = 0;
     MpvRequestQueue queue{[this](const MpvRequest &r) {
@@ -41,8 +40,7 @@ struct Rig
                           },
                           [this](MpvRequest r, int error) {
                               log << QStringLiteral("done %1 %2").arg(name(r.kind)).arg(error);
-                          },
-                          [this] { return loadsHeld; }};
+                          }};
 };
 
 } // namespace
@@ -95,28 +93,6 @@ private slots:
         rig.queue.enqueue(MpvRequest::with(Kind::Stop));
         QCOMPARE(rig.log, QStringList({"send seek", QStringLiteral("done seek %1").arg(MpvRequestQueue::kRefused),
                                        "send stop"}));
-    }
-
-    // A load waits while loads are held; a stop behind it drops it (its
-    // open completes), a later request waits behind a load that may go.
-    void heldLoadIsDroppedByAStop()
-    {
-        Rig rig;
-        rig.loadsHeld = true;
-        auto opened = std::make_shared<Completion>();
-        rig.queue.enqueue(MpvRequest::with(Kind::Load, opened, 1));
-        QCOMPARE(rig.log, QStringList());
-        rig.queue.enqueue(MpvRequest::with(Kind::Stop));
-        QVERIFY(opened->isDone());
-        QCOMPARE(rig.log, QStringList{"send stop"});
-
-        rig.queue.answered(rig.lastSent, 0);
-        rig.queue.enqueue(MpvRequest::with(Kind::Load, nullptr, 2));
-        rig.queue.enqueue(MpvRequest::with(Kind::Seek));
-        QCOMPARE(rig.log.last(), QStringLiteral("done stop 0"));
-        rig.loadsHeld = false;
-        rig.queue.pump();
-        QCOMPARE(rig.log.last(), QStringLiteral("send load"));
     }
 
     // A failed open takes its queued parts with it; clearing hands back

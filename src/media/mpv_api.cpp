@@ -50,6 +50,8 @@ Resolved resolve()
     bind(a.request_log_messages, "mpv_request_log_messages");
     bind(a.wait_event, "mpv_wait_event");
     bind(a.set_wakeup_callback, "mpv_set_wakeup_callback");
+    bind(a.create_client, "mpv_create_client");
+    bind(a.destroy, "mpv_destroy");
     bind(a.hook_add, "mpv_hook_add");
     bind(a.hook_continue, "mpv_hook_continue");
     bind(a.render_context_create, "mpv_render_context_create");

@@ -25,6 +25,8 @@ struct MpvApi
     decltype(&::mpv_request_log_messages) request_log_messages = nullptr;
     decltype(&::mpv_wait_event) wait_event = nullptr;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
+    decltype(&::mpv_create_client) create_client = nullptr;
+    decltype(&::mpv_destroy) destroy = nullptr;
     decltype(&::mpv_hook_add) hook_add = nullptr;
     decltype(&::mpv_hook_continue) hook_continue = nullptr;
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace orvanta::media {
@@ -181,6 +182,97 @@ void awaitTerminations()
 
 } // namespace
 
+// Holds a file that has opened, just before mpv makes its decoders and video
+// output, while the picture cannot be drawn yet. It has a client handle and
+// a thread of its own: when the picture is ready, as it nearly always is by
+// then, the file goes on at once, without a turn of the busy UI thread.
+class FileHold
+{
+public:
+    FileHold(const MpvApi &api, mpv_handle *client, MpvEngine *engine)
+        : m_api(api), m_client(client), m_engine(engine)
+    {
+    }
+
+    static std::shared_ptr<FileHold> start(const MpvApi &api, mpv_handle *core, MpvEngine *engine)
+    {
+        mpv_handle *client = api.create_client(core, "hold");
+        if (!client)
+            return nullptr;
+        if (api.hook_add(client, 0, "on_preloaded", 0) < 0) {
+            api.destroy(client);
+            return nullptr;
+        }
+        auto hold = std::make_shared<FileHold>(api, client, engine);
+        // Ends when the core shuts down, which waits for this client.
+        std::thread([hold] { hold->run(); }).detach();
+        return hold;
+    }
+
+    // UI thread: a held file goes on once the picture is ready.
+    void setPictureReady(bool ready)
+    {
+        std::lock_guard lock(m_mutex);
+        m_ready = ready;
+        if (ready)
+            continueHeld();
+    }
+
+    // UI thread: the held file goes on at once (it is stopped or replaced,
+    // or its picture is ready).
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        continueHeld();
+    }
+
+    // UI thread: the engine is going; nothing is held or posted from now on.
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_engine = nullptr;
+        m_ready = true;
+        continueHeld();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            const mpv_event *event = m_api.wait_event(m_client, -1);
+            if (event->event_id == MPV_EVENT_SHUTDOWN)
+                break;
+            if (event->event_id != MPV_EVENT_HOOK)
+                continue;
+            const uint64_t id = static_cast<const mpv_event_hook *>(event->data)->id;
+            std::lock_guard lock(m_mutex);
+            m_held = id;
+            if (m_ready || !m_engine) {
+                continueHeld();
+                continue;
+            }
+            // The engine decides, once it has read the events before this one.
+            MpvEngine *engine = m_engine;
+            QMetaObject::invokeMethod(engine, [engine] { engine->fileHeld(); }, Qt::QueuedConnection);
+        }
+        m_api.destroy(m_client);
+    }
+
+    // With the mutex held.
+    void continueHeld()
+    {
+        if (const std::optional<uint64_t> id = std::exchange(m_held, std::nullopt))
+            m_api.hook_continue(m_client, *id);
+    }
+
+    const MpvApi &m_api;
+    mpv_handle *const m_client;
+    std::mutex m_mutex;
+    MpvEngine *m_engine;
+    bool m_ready = false;
+    std::optional<uint64_t> m_held;
+};
+
 bool MpvEngine::shutdownsPending()
 {
     std::lock_guard lock(terminations().mutex);
@@ -221,7 +313,6 @@ struct MpvEngine::Event
     double number = 0;
     bool flag = false;
     qint64 entry = -1;
-    uint64_t hook = 0;
     int reason = 0;
     int fileError = 0;
     QString prefix;
@@ -280,8 +371,12 @@ void MpvEngine::start()
     m_api->request_log_messages(handle, "warn");
     for (const ObservedProperty &p : kObserved)
         m_api->observe_property(handle, uint64_t(p.id), p.name, p.format);
-    // After the file has opened, before its decoders and video output.
-    m_api->hook_add(handle, 0, "on_preloaded", 0);
+    m_hold = FileHold::start(*m_api, handle, this);
+    if (!m_hold) {
+        m_startError = QStringLiteral("mpv_create_client failed");
+        return;
+    }
+    updateHold();
     m_core = std::move(core);
     m_api->set_wakeup_callback(
         handle, [](void *engine) { static_cast<MpvEngine *>(engine)->postDrain(); }, this);
@@ -308,9 +403,10 @@ void MpvEngine::shutDown(const QString &reason)
         // Silence at once: a surface may hold the core a little longer.
         StringArrayNode silence({QByteArrayLiteral("stop")});
         m_api->command_node_async(handle, 0, silence.node());
-        // A held file would keep the core's playback waiting until then.
-        releaseHeldFile(true);
     }
+    // A held file would keep the core's playback waiting.
+    if (m_hold)
+        std::exchange(m_hold, nullptr)->stop();
     m_core.reset();
     for (const auto &done : pending)
         done->resolve(reason);
@@ -434,20 +530,21 @@ void MpvEngine::selectTrack(MediaTrack::Kind kind, int id)
 void MpvEngine::attachSurface()
 {
     ++m_surfaces;
+    updateHold();
 }
 
 void MpvEngine::detachSurface()
 {
     if (m_surfaces > 0 && --m_surfaces == 0)
         m_renderReady = false;
-    releaseHeldFile(false);
+    updateHold();
 }
 
 void MpvEngine::renderContextCreated()
 {
     m_renderReady = true;
     m_renderFailed = false;
-    releaseHeldFile(false);
+    updateHold();
 }
 
 void MpvEngine::renderContextFailed(const QString &error)
@@ -455,12 +552,13 @@ void MpvEngine::renderContextFailed(const QString &error)
     m_renderFailed = true;
     if (!m_released)
         emit errorOccurred(QStringLiteral("video output: ") + error);
-    releaseHeldFile(false);
+    updateHold();
 }
 
 void MpvEngine::renderContextFreed()
 {
     m_renderReady = false;
+    updateHold();
 }
 
 bool MpvEngine::pictureMustWait() const
@@ -468,11 +566,19 @@ bool MpvEngine::pictureMustWait() const
     return m_surfaces > 0 && !m_renderReady && !m_renderFailed;
 }
 
-void MpvEngine::releaseHeldFile(bool always)
+void MpvEngine::updateHold()
 {
-    if (!m_heldFile || !m_core || (!always && pictureMustWait()))
-        return;
-    m_api->hook_continue(m_core->handle(), *std::exchange(m_heldFile, std::nullopt));
+    if (m_hold)
+        m_hold->setPictureReady(!pictureMustWait());
+}
+
+void MpvEngine::fileHeld()
+{
+    // The start-file event of the held file comes before its hold: read,
+    // it says whether the file is still the one the latest open wants.
+    drainEvents();
+    if (m_hold && !m_tracker.startedFileWanted())
+        m_hold->release();
 }
 
 bool MpvEngine::send(const MpvRequest &op)
@@ -552,8 +658,8 @@ void MpvEngine::finish(MpvRequest op, int error)
     // A file held before its video output ends once mpv has taken the stop
     // or the next load: let go of it sooner, and it would make its video
     // output without a picture first.
-    if (op.kind == MpvRequest::Kind::Stop || op.kind == MpvRequest::Kind::Load)
-        releaseHeldFile(true);
+    if (m_hold && (op.kind == MpvRequest::Kind::Stop || op.kind == MpvRequest::Kind::Load))
+        m_hold->release();
     switch (op.kind) {
     case MpvRequest::Kind::Stop:
         op.done->resolve();
@@ -635,9 +741,6 @@ MpvEngine::Event MpvEngine::copyEvent(const mpv_event &raw) const
     case MPV_EVENT_START_FILE:
         e.entry = static_cast<const mpv_event_start_file *>(raw.data)->playlist_entry_id;
         break;
-    case MPV_EVENT_HOOK:
-        e.hook = static_cast<const mpv_event_hook *>(raw.data)->id;
-        break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(raw.data);
         e.entry = end->playlist_entry_id;
@@ -675,11 +778,6 @@ void MpvEngine::handleEvent(const Event &event)
     case MPV_EVENT_FILE_LOADED:
         if (const auto target = m_tracker.fileLoaded())
             m_seekOp = m_requests.enqueue(seekRequest(*target));
-        break;
-    case MPV_EVENT_HOOK:
-        m_heldFile = event.hook;
-        // A file stopped or replaced since goes on at once, to its end.
-        releaseHeldFile(!m_tracker.startedFileWanted());
         break;
     case MPV_EVENT_SEEK:
         m_tracker.seekStarted();

@@ -21,6 +21,7 @@ namespace orvanta::media {
 
 struct MpvApi;
 class Completion;
+class FileHold;
 
 // The mpv core, owned jointly by the engine and the renderer of the surface
 // that shows it. The last owner destroys it, so the core outlives the render
@@ -100,6 +101,7 @@ signals:
     void coreReleased();
 
 private:
+    friend class FileHold;
     struct Event;
 
     void start();
@@ -115,10 +117,10 @@ private:
     // Notifies what the tracker changed and arms its deadline.
     void applyTracker();
     bool pictureMustWait() const;
-    // Lets a file held before its video output go on: when the picture can
-    // be drawn, or at once (`always`) when the file is being replaced or
-    // stopped anyway.
-    void releaseHeldFile(bool always);
+    // Tells the hold whether the picture can be drawn now.
+    void updateHold();
+    // The hold has a file waiting for the picture.
+    void fileHeld();
 
     const MpvApi *m_api = nullptr;
     std::shared_ptr<MpvCore> m_core;
@@ -134,8 +136,7 @@ private:
     int m_surfaces = 0;
     bool m_renderReady = false;
     bool m_renderFailed = false;
-    // mpv's id for the file held before its video output.
-    std::optional<uint64_t> m_heldFile;
+    std::shared_ptr<FileHold> m_hold;
     MpvRequestQueue m_requests;
 
     PlaybackTracker m_tracker;

@@ -13,7 +13,6 @@
 
 #include <QPointer>
 #include <QScopeGuard>
-#include <QCoroTimer>
 
 #include <chrono>
 #include <cmath>
@@ -186,9 +185,8 @@ QCoro::Task<> VideoPageState::fetchDetail()
     try {
         Record record;
         if (std::optional<Record> recent = RecentDetail::find(m_videoId)) {
-            // The detail screen that opened this one has just received it.
-            // It still comes as a reply would: once the screen is built.
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            // The detail screen that opened this one has just received it:
+            // the file can go to the engine while the screen is still built.
             record = std::move(*recent);
         } else {
             record = co_await Api::getDetail(m_videoId);

@@ -209,9 +209,9 @@ private:
             m_failed = false;
             m_margins = {};
         }
-        // Made here rather than in render(): the UI thread, waiting for the
-        // load it holds back, hears of it as soon as the sync ends, instead
-        // of after this frame and whatever frame it is waiting to sync next.
+        // Made here rather than in render(): the UI thread, which lets a
+        // file held for it go on, hears of it as soon as the sync ends,
+        // instead of after this frame and whatever frame it syncs next.
         if (m_core && !m_context && !m_failed)
             createContext();
         m_draw = m_context && item->showsPicture();

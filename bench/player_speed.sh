@@ -17,8 +17,14 @@
 # user's (Mesa's shader cache), the program one under BUILD_DIR/bench-cache
 # (Mesa's and Qt's shader caches, and its own).
 # Last, the four figures against their goals.
+# BENCH_CORES=N runs all of it (both players, their X servers, the server)
+# on N cores, as on a machine that has N: mpv and Mesa size their thread
+# pools by the cores they may use.
 # usage: bench/player_speed.sh [BUILD_DIR] [PAIRS] [SECONDS]
 set -euo pipefail
+if [[ -n ${BENCH_CORES:-} && -z ${BENCH_PINNED:-} ]]; then
+    exec env BENCH_PINNED=1 taskset -c "0-$((BENCH_CORES - 1))" "$0" "$@"
+fi
 build=${1:-build/dev}
 pairs=${2:-5}
 seconds=${3:-30}

@@ -30,11 +30,6 @@ struct SurfaceLink
     std::mutex mutex;
     VideoSurface *item = nullptr;
 
-    // Whether the render thread is drawing a frame with mpv's picture, and
-    // whether mpv finished a new one meanwhile.
-    enum Frame { Idle, Drawing, Missed };
-    std::atomic<int> frame{Idle};
-
     template <typename Call>
     void post(Call call)
     {
@@ -182,18 +177,9 @@ public:
     void retire() { m_retired.store(true); }
 
     // mpv's update callback: a new frame, or the picture needs drawing again.
-    // While the render thread draws, it draws again right after, by itself;
-    // otherwise the UI thread asks the window for a frame.
-    static void requestUpdate(void *context)
+    static void requestUpdate(void *link)
     {
-        auto *link = static_cast<SurfaceLink *>(context);
-        int state = link->frame.load();
-        while (state != SurfaceLink::Idle) {
-            if (state == SurfaceLink::Missed ||
-                link->frame.compare_exchange_weak(state, SurfaceLink::Missed))
-                return;
-        }
-        link->post([](VideoSurface *item) { item->pictureRequested(); });
+        static_cast<SurfaceLink *>(link)->post([](VideoSurface *item) { item->pictureRequested(); });
     }
 
 private:
@@ -267,7 +253,6 @@ private:
     {
         if (!m_draw || !m_context)
             return;
-        m_link->frame.store(SurfaceLink::Drawing);
         m_window->beginExternalCommands();
         // The scene graph's last frame left its depth test, scissor and
         // blending on; mpv expects GL's defaults.
@@ -309,10 +294,6 @@ private:
     // holds it has swapped.
     void frameSwapped()
     {
-        // From the render thread, a repaint without a sync: the UI thread
-        // has no part in it.
-        if (m_link->frame.exchange(SurfaceLink::Idle) == SurfaceLink::Missed)
-            m_window->update();
         if (m_firstFrameSince < 0)
             return;
         const qint64 ms = (MpvCore::now() - std::exchange(m_firstFrameSince, -1)) / 1000000;
@@ -348,7 +329,6 @@ private:
     void freeContext()
     {
         m_draw = false;
-        m_link->frame.store(SurfaceLink::Idle);
         m_cache.release();
         if (!m_context)
             return;

@@ -2,7 +2,9 @@
 # Process start -> first frame, for a start without the home section the
 # last run kept and for one with it (home.json in the cache folder), both
 # from the same home otherwise (Qt's compiled QML and the picture cache are
-# there, as on any later start), runs of the two alternating under one Xvfb with software GL, against the
+# there, as on any later start, and one shader cache of the GL driver that
+# every run keeps adding to, as a machine's does), runs of the two
+# alternating under one Xvfb with software GL, against the
 # demo catalogue with every reply held back DEMO_DELAY_MS (300 ms unless
 # set). A start with the cache must show the kept rows in its first frame:
 # its "rows shown from the last run" note comes before "First frame after".
@@ -23,6 +25,9 @@ source bench/lib.sh
 [[ -n ${BENCH_WORK:-} ]] || run_inside_display "$build" "$0" "$build" "$runs"
 work=$BENCH_WORK
 program=$build/src/orvanta
+# Not in each run's home, copied afresh: what a start with the kept home
+# compiles once would be compiled by every run.
+export MESA_SHADER_CACHE_DIR=$work/mesa-cache
 
 # One run with HOME=$1: prints the milliseconds from exec to the first
 # frame, and whether kept rows were shown before it (yes/no).

@@ -783,7 +783,7 @@ void MpvEngine::handleEvent(const Event &event)
         m_tracker.seekStarted();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        m_tracker.playbackRestarted();
+        m_tracker.playbackRestarted(now);
         break;
     case MPV_EVENT_END_FILE: {
         using Reason = PlaybackTracker::EndReason;

@@ -96,14 +96,23 @@ void PlaybackTracker::seekStarted()
 {
     // The restart that ends this seek comes next; one already under way
     // when the seek was accepted (a file's first frame) does not count.
-    if (m_hold == SeekHold::AwaitingStart)
+    if (m_hold == SeekHold::AwaitingStart) {
         m_hold = SeekHold::AwaitingRestart;
+        m_realSinceSeek = false;
+    }
 }
 
-void PlaybackTracker::playbackRestarted()
+void PlaybackTracker::playbackRestarted(qint64 now)
 {
-    if (m_hold == SeekHold::AwaitingRestart)
-        releaseSeekHold();
+    if (m_hold == SeekHold::AwaitingRestart) {
+        // The last position may still be from before the seek.
+        if (m_realSinceSeek) {
+            releaseSeekHold();
+        } else {
+            m_hold = SeekHold::AwaitingPosition;
+            m_restartPositionDeadline = now + kRestartPositionMs;
+        }
+    }
     if (m_starting && m_loaded)
         m_starting = false;
 }
@@ -112,6 +121,9 @@ void PlaybackTracker::timePos(std::optional<double> seconds)
 {
     const double value = seconds.value_or(0);
     m_real = value;
+    m_realSinceSeek = true;
+    if (m_hold == SeekHold::AwaitingPosition)
+        releaseSeekHold();
     if (value > 0 && !m_advanced) {
         m_advanced = true;
         if (!m_failure)
@@ -203,7 +215,8 @@ void PlaybackTracker::logLine(const QString &prefix, LogLevel level, const QStri
 
 void PlaybackTracker::timeReached(qint64 now)
 {
-    if (m_hold == SeekHold::AwaitingStart && now >= m_seekStartDeadline)
+    if ((m_hold == SeekHold::AwaitingStart && now >= m_seekStartDeadline) ||
+        (m_hold == SeekHold::AwaitingPosition && now >= m_restartPositionDeadline))
         releaseSeekHold();
     if (m_failure && now >= m_failureDeadline)
         reportFailure();
@@ -214,6 +227,8 @@ std::optional<qint64> PlaybackTracker::deadline() const
     std::optional<qint64> at;
     if (m_hold == SeekHold::AwaitingStart)
         at = m_seekStartDeadline;
+    else if (m_hold == SeekHold::AwaitingPosition)
+        at = m_restartPositionDeadline;
     if (m_failure)
         at = at ? std::min(*at, m_failureDeadline) : m_failureDeadline;
     return at;

@@ -18,6 +18,9 @@ public:
     // mpv starts a seek it accepted on its next turn; one that has not
     // started by then was refused (it only says so in its log).
     static constexpr qint64 kSeekStartMs = 1500;
+    // mpv hands out a changed position after the events queued before it:
+    // the restart can come first, the position it restarted at right after.
+    static constexpr qint64 kRestartPositionMs = 250;
     // An end this far before the file's known length is a broken stream
     // (a server gone mid-file), not the end of the episode.
     static constexpr double kEarlyEndSeconds = 10;
@@ -48,7 +51,7 @@ public:
     // mpv's answer to the seek sent last.
     void seekReplied(bool accepted, qint64 now);
     void seekStarted();
-    void playbackRestarted();
+    void playbackRestarted(qint64 now);
 
     void timePos(std::optional<double> seconds);
     // The file's length, 0 while unknown.
@@ -74,7 +77,7 @@ public:
     std::optional<QString> takeFailure() { return std::exchange(m_failureDue, std::nullopt); }
 
 private:
-    enum class SeekHold { None, AwaitingReply, AwaitingStart, AwaitingRestart };
+    enum class SeekHold { None, AwaitingReply, AwaitingStart, AwaitingRestart, AwaitingPosition };
 
     void show(double seconds);
     void releaseSeekHold();
@@ -94,6 +97,9 @@ private:
     std::optional<double> m_pendingSeek;
     SeekHold m_hold = SeekHold::None;
     qint64 m_seekStartDeadline = 0;
+    qint64 m_restartPositionDeadline = 0;
+    // A position came since the seek started: it is from the target on.
+    bool m_realSinceSeek = false;
 
     // Where playback really is, and what the screen was last told.
     std::optional<double> m_real;

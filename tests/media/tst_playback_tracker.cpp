@@ -48,7 +48,7 @@ QStringList play(PlaybackTracker &tracker, const QStringList &steps)
         else if (verb == QLatin1String("seekevent"))
             tracker.seekStarted();
         else if (verb == QLatin1String("restart"))
-            tracker.playbackRestarted();
+            tracker.playbackRestarted(now);
         else if (verb == QLatin1String("pos"))
             tracker.timePos(w[1].toDouble());
         else if (verb == QLatin1String("length"))
@@ -104,6 +104,14 @@ private slots:
         QTest::newRow("seek: the target shows at once, the restart releases")
             << kPlaying + QStringList{"seek 40", "pos 3.6", "reply ok", "pos 4.1", "seekevent", "pos 40", "restart", "pos 41.2"}
             << QStringList{"pos 0.04", "pos 3.5", "send 40", "pos 40", "pos 41.2"};
+        // mpv hands out the queued events before a changed position: the
+        // restart can come before the position it restarted at.
+        QTest::newRow("seek: a restart before its position does not show the old one")
+            << kPlaying + QStringList{"seek 40", "reply ok", "seekevent", "restart", "pos 40.04", "pos 41.2"}
+            << QStringList{"pos 0.04", "pos 3.5", "send 40", "pos 40", "pos 40.04", "pos 41.2"};
+        QTest::newRow("seek: a restart with no position after it releases after a moment")
+            << kPlaying + QStringList{"seek 40", "reply ok", "seekevent", "at 100", "restart", "at 200", "tick"}
+            << QStringList{"pos 0.04", "pos 3.5", "send 40", "pos 40", "pos 3.5"};
         QTest::newRow("quick skips build on the last target")
             << kPlaying + QStringList{"seek 13.5", "seek 23.5", "reply ok", "seekevent", "pos 13.5", "reply ok", "seekevent", "pos 23.5", "restart"}
             << QStringList{"pos 0.04", "pos 3.5", "send 13.5", "pos 13.5", "send 23.5", "pos 23.5"};

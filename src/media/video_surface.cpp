@@ -30,11 +30,6 @@ struct SurfaceLink
     std::mutex mutex;
     VideoSurface *item = nullptr;
 
-    // Whether the render thread is drawing a frame with mpv's picture, and
-    // whether mpv finished a new one meanwhile.
-    enum Frame { Idle, Drawing, Missed };
-    std::atomic<int> frame{Idle};
-
     template <typename Call>
     void post(Call call)
     {
@@ -171,8 +166,6 @@ public:
                              Qt::DirectConnection),
             QObject::connect(window, &QQuickWindow::beforeRenderPassRecording, window, [self] { self->render(); },
                              Qt::DirectConnection),
-            QObject::connect(window, &QQuickWindow::afterRendering, window, [self] { self->rendered(); },
-                             Qt::DirectConnection),
             QObject::connect(window, &QQuickWindow::frameSwapped, window, [self] { self->frameSwapped(); },
                              Qt::DirectConnection),
             QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [self] { self->release(); },
@@ -184,18 +177,9 @@ public:
     void retire() { m_retired.store(true); }
 
     // mpv's update callback: a new frame, or the picture needs drawing again.
-    // While the render thread draws, it draws again right after, by itself;
-    // otherwise the UI thread asks the window for a frame.
-    static void requestUpdate(void *context)
+    static void requestUpdate(void *link)
     {
-        auto *link = static_cast<SurfaceLink *>(context);
-        int state = link->frame.load();
-        while (state != SurfaceLink::Idle) {
-            if (state == SurfaceLink::Missed ||
-                link->frame.compare_exchange_weak(state, SurfaceLink::Missed))
-                return;
-        }
-        link->post([](VideoSurface *item) { item->pictureRequested(); });
+        static_cast<SurfaceLink *>(link)->post([](VideoSurface *item) { item->pictureRequested(); });
     }
 
 private:
@@ -269,7 +253,6 @@ private:
     {
         if (!m_draw || !m_context)
             return;
-        m_link->frame.store(SurfaceLink::Drawing);
         m_window->beginExternalCommands();
         // The scene graph's last frame left its depth test, scissor and
         // blending on; mpv expects GL's defaults.
@@ -305,15 +288,6 @@ private:
         m_window->endExternalCommands();
         if (const qint64 since = wanted ? m_core->takeFirstFrameMark() : -1; since >= 0)
             m_firstFrameSince = since;
-    }
-
-    // The frame is drawn (also one drawn for a grab, which is never
-    // swapped). From the render thread, update() repaints after the swap
-    // without a sync: the UI thread has no part in it.
-    void rendered()
-    {
-        if (m_link->frame.exchange(SurfaceLink::Idle) == SurfaceLink::Missed)
-            m_window->update();
     }
 
     // A file's first frame counts once it is on screen: when the window that
@@ -355,7 +329,6 @@ private:
     void freeContext()
     {
         m_draw = false;
-        m_link->frame.store(SurfaceLink::Idle);
         m_cache.release();
         if (!m_context)
             return;

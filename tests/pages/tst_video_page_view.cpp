@@ -182,6 +182,22 @@ private slots:
         QCOMPARE(!tile->hasActiveFocus(), focusMoves);
     }
 
+    // With keys alone the bar's buttons are the way to skip: Down from the
+    // picture reaches them, and the forward one skips.
+    void downFromThePictureReachesTheBar()
+    {
+        QVERIFY(openPlayer());
+        QQuickItem *tile = findItem(top(), QStringLiteral("playerAreaTile"));
+        QVERIFY(tile && FocusNavigator::instance()->focusTile(tile));
+        QTRY_VERIFY(state()->showControls());
+        QVERIFY(test::pressAndWait(m_window, Qt::Key_Down));
+        QCOMPARE(focusedName(), QStringLiteral("playPauseButton"));
+        QVERIFY(test::pressAndWait(m_window, Qt::Key_Right));
+        QCOMPARE(focusedName(), QStringLiteral("skipForwardButton"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_engine->calls().filter(QStringLiteral("seek ")).size(), 1);
+    }
+
     // The bar goes after three quiet seconds and comes back with any key.
     void barHidesWhenQuiet()
     {

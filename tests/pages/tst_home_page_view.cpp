@@ -690,6 +690,12 @@ private slots:
             for (QQuickItem *item : itemsNamed(window->contentItem(), QStringLiteral("homeRow_最新动漫")))
                 rows << item;
             QCOMPARE(rows.size(), 1);
+            // Far below the view, the row has made no cards yet; scrolled
+            // near, it makes them.
+            QCOMPARE(tilesOf(rows.first()).size(), 0);
+            QQuickItem *page = findItem(window->contentItem(), QStringLiteral("contentScroller"));
+            QVERIFY(page);
+            page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
             QTRY_VERIFY(tilesOf(rows.first()).size() >= 4);
             tile = tilesOf(rows.first()).at(3);
         }

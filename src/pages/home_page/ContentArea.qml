@@ -154,8 +154,13 @@ Item {
                             readonly property bool nearView: y < scroller.contentY + scroller.height + reach &&
                                                              y + height > scroller.contentY - reach
                             property bool built: false
-                            onNearViewChanged: if (nearView) built = true
-                            Component.onCompleted: if (nearView) built = true
+                            // Judged once the change that brought the row near
+                            // is through: while the window takes its size,
+                            // every row is near the top before the column
+                            // places it.
+                            function buildIfNear() { if (nearView) built = true }
+                            onNearViewChanged: if (nearView) Qt.callLater(buildIfNear)
+                            Component.onCompleted: Qt.callLater(buildIfNear)
 
                             Text {
                                 x: Theme.u(30)

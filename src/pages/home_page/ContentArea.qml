@@ -92,6 +92,7 @@ Item {
                 color: Theme.black
             }
             CoverImage {
+                id: backdrop
                 objectName: "backdrop"
                 anchors.fill: parent
                 visible: area.browse.hasFeatured
@@ -100,8 +101,11 @@ Item {
                 horizontalAlignment: Image.AlignHCenter
                 opacity: 0.4
             }
+            // Over the black alone it changes nothing, and it is a whole
+            // window of blending in software.
             Rectangle {
                 anchors.fill: parent
+                visible: backdrop.visible && backdrop.status === Image.Ready
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0.0; color: Theme.black }

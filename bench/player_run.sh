@@ -2,11 +2,13 @@
 # One run of bench/player_speed.sh, under an X server of its own (xvfb-run).
 #   player_run.sh orvanta ORVANTA DEMO_CATALOGUE DATA_DIR SECONDS
 #   player_run.sh mpv URL SECONDS
+#   player_run.sh bare BARE_PLAYER URL SECONDS
 #   player_run.sh idle ORVANTA DEMO_CATALOGUE DATA_DIR SECONDS notice|plain
 # Prints one line of key=value figures:
 #   load_ms    the program's own count from the choice (Orvanta: the player
-#              screen opening on the tile; mpv: its loadfile command) to the
-#              first frame of the file on screen
+#              screen opening on the tile; mpv: its loadfile command; the
+#              bare player: the Enter key) to the first frame of the file on
+#              screen
 #   key_ms     from the Enter key sent to the window to that count's console
 #              line, by the wall clock of this script
 #   cpu, xcpu  clock ticks of the player and of the X server over SECONDS of
@@ -158,6 +160,21 @@ mpv)
     poll "mpv logged no first frame" grep -qs 'first video frame after restart shown' "$SESSION_DIR/mpv.log"
     load=$(awk -v a="$(log_time 'Run command: loadfile')" -v b="$(log_time 'first video frame after restart shown')" \
         'BEGIN { printf "%d", (b - a) * 1000 }')
+    figures=$(measure_playback "$ORVANTA_PID" "$seconds")
+    echo "load_ms=$load key_ms=$(ms_between "$t0" "${line%% *}") idle_kb=$idle_kb $figures url=$url"
+    ;;
+bare)
+    program=$1 url=$2 seconds=$3
+    : >"$ORVANTA_OUT"
+    "$program" "$url" > >(stamp_lines >"$ORVANTA_OUT") 2>&1 &
+    ORVANTA_PID=$!
+    find_window
+    sleep 2 # past its first frames, as the others are
+    idle_kb=$(rss_kb "$ORVANTA_PID")
+    press_enter_at t0
+    wait_for_console 'First video frame after '
+    line=$(grep -a -m1 ' First video frame after ' "$ORVANTA_OUT")
+    load=${line##*after } load=${load% ms}
     figures=$(measure_playback "$ORVANTA_PID" "$seconds")
     echo "load_ms=$load key_ms=$(ms_between "$t0" "${line%% *}") idle_kb=$idle_kb $figures url=$url"
     ;;

@@ -17,6 +17,10 @@
 # user's (Mesa's shader cache), the program one under BUILD_DIR/bench-cache
 # (Mesa's and Qt's shader caches, and its own).
 # Last, the four figures against their goals.
+# BENCH_BARE=1 adds a third side to every pair, bench/bare_player: a plain
+# Qt Quick window with libmpv drawing under its scene as the program's does,
+# and nothing else, the floor of this stack; its ratios to mpv and the
+# program's to it come last.
 # BENCH_CORES=N runs all of it (both players, their X servers, the server)
 # on N cores, as on a machine that has N: mpv and Mesa size their thread
 # pools by the cores they may use.
@@ -47,6 +51,8 @@ run() { # side
     local out
     if [[ $1 == orvanta ]]; then
         out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" orvanta "$program" "$catalogue" "$data" "$seconds") || true
+    elif [[ $1 == bare ]]; then
+        out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" bare "$build/bench/bare_player" "$url" "$seconds") || true
     else
         out=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$here/player_run.sh" mpv "$url" "$seconds") || true
     fi
@@ -65,6 +71,7 @@ paused() {
 
 for pair in $(seq "$pairs"); do
     if ((pair % 2)); then run orvanta || true; run mpv || true; else run mpv || true; run orvanta || true; fi
+    [[ -z ${BENCH_BARE:-} ]] || run bare || true
     paused || true
 done
 
@@ -78,7 +85,9 @@ total_cpu() { # side: median of player + X server ticks
 ticks=$(getconf CLK_TCK)
 echo
 echo "medians of $pairs pairs, $seconds s of playback each:"
-for side in orvanta mpv; do
+sides=(orvanta mpv)
+[[ -z ${BENCH_BARE:-} ]] || sides+=(bare)
+for side in "${sides[@]}"; do
     printf '%-8s start %s ms (key %s ms), CPU %s%% of a core (X server %s%%), peak %s MiB (idle before %s MiB)\n' "$side" \
         "$(median $side load_ms)" "$(median $side key_ms)" \
         "$(awk -v t="$(total_cpu $side)" -v h="$ticks" -v s="$seconds" 'BEGIN { printf "%.0f", 100 * t / h / s }')" \
@@ -103,3 +112,12 @@ goal start "$(awk -v a="$(median orvanta load_ms)" -v b="$(median mpv load_ms)" 
 goal CPU "$(awk -v a="$(total_cpu orvanta)" -v b="$(total_cpu mpv)" 'BEGIN { print a / b }')" 1.1 x
 goal memory "$(awk -v a="$(median orvanta peak_kb)" -v b="$(median mpv peak_kb)" 'BEGIN { print a / b }')" 1.5 x
 goal paused "$(awk -v t="$paused_cpu" -v h="$ticks" -v s="$seconds" 'BEGIN { print 100 * t / h / s }')" 10 %
+if [[ -n ${BENCH_BARE:-} ]]; then
+    echo
+    echo "the floor of the stack: bare player/mpv: start $(ratio "$(median bare load_ms)" "$(median mpv load_ms)")" \
+        "(key $(ratio "$(median bare key_ms)" "$(median mpv key_ms)")), CPU $(ratio "$(total_cpu bare)" "$(total_cpu mpv)")," \
+        "memory $(ratio "$(median bare peak_kb)" "$(median mpv peak_kb)")"
+    echo "Orvanta/bare player: start $(ratio "$(median orvanta load_ms)" "$(median bare load_ms)")" \
+        "(key $(ratio "$(median orvanta key_ms)" "$(median bare key_ms)")), CPU $(ratio "$(total_cpu orvanta)" "$(total_cpu bare)")," \
+        "memory $(ratio "$(median orvanta peak_kb)" "$(median bare peak_kb)")"
+fi

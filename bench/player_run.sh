@@ -51,6 +51,14 @@ measure_playback() { # pid seconds
     echo "cpu=$(($(cpu_ticks "$pid") - c0)) xcpu=$(($(cpu_ticks "$x") - x0)) peak_kb=$(peak_kb "$pid")"
 }
 
+# Measures playback and prints the run's line: $1 the player's own count,
+# $2 the stamped console line that ended it; reads t0, idle_kb, seconds, url.
+report_playback() {
+    local figures
+    figures=$(measure_playback "$ORVANTA_PID" "$seconds")
+    echo "load_ms=$1 key_ms=$(ms_between "$t0" "${2%% *}") idle_kb=$idle_kb $figures url=$url"
+}
+
 # Per cent of a core from a number of clock ticks over SECONDS.
 percent() { awk -v t="$1" -v h="$(getconf CLK_TCK)" -v s="$2" 'BEGIN { printf "%.1f", 100 * t / h / s }'; }
 
@@ -136,8 +144,7 @@ orvanta)
     url=$(sed -n 's/^[0-9.]* 检测到直链地址: //p' "$ORVANTA_OUT" | tail -n 1)
     [[ $url == *.mp4 ]] || fail "expected an MP4 episode, got ${url:-nothing}"
     load=${line##*after } load=${load% ms}
-    figures=$(measure_playback "$ORVANTA_PID" "$seconds")
-    echo "load_ms=$load key_ms=$(ms_between "$t0" "${line%% *}") idle_kb=$idle_kb $figures url=$url"
+    report_playback "$load" "$line"
     ;;
 mpv)
     url=$1 seconds=$2
@@ -160,8 +167,7 @@ mpv)
     poll "mpv logged no first frame" grep -qs 'first video frame after restart shown' "$SESSION_DIR/mpv.log"
     load=$(awk -v a="$(log_time 'Run command: loadfile')" -v b="$(log_time 'first video frame after restart shown')" \
         'BEGIN { printf "%d", (b - a) * 1000 }')
-    figures=$(measure_playback "$ORVANTA_PID" "$seconds")
-    echo "load_ms=$load key_ms=$(ms_between "$t0" "${line%% *}") idle_kb=$idle_kb $figures url=$url"
+    report_playback "$load" "$line"
     ;;
 bare)
     program=$1 url=$2 seconds=$3
@@ -175,8 +181,7 @@ bare)
     wait_for_console 'First video frame after '
     line=$(grep -a -m1 ' First video frame after ' "$ORVANTA_OUT")
     load=${line##*after } load=${load% ms}
-    figures=$(measure_playback "$ORVANTA_PID" "$seconds")
-    echo "load_ms=$load key_ms=$(ms_between "$t0" "${line%% *}") idle_kb=$idle_kb $figures url=$url"
+    report_playback "$load" "$line"
     ;;
 idle)
     program=$1 catalogue=$2 data=$3 seconds=$4 notice=$5

@@ -105,7 +105,7 @@ Item {
             // window of blending in software.
             Rectangle {
                 anchors.fill: parent
-                visible: backdrop.visible && backdrop.status === Image.Ready
+                visible: backdrop.status === Image.Ready
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0.0; color: Theme.black }
